@@ -1,0 +1,37 @@
+#include "tools/lib/XpkWriter.h"
+
+#include <stdexcept>
+#include <zlib.h>
+
+namespace VqTools {
+
+void PutU32(std::string& out, unsigned long value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string BuildXpk(const std::vector<XpkEntry>& entries)
+{
+    std::string streams, directory;
+    PutU32(directory, entries.size());
+    for (const XpkEntry& entry : entries) {
+        if (entry.name.find('$') != std::string::npos)
+            throw std::runtime_error("an archive name cannot hold '$': " + entry.name);
+        uLongf stored = compressBound(entry.data.size());
+        std::string packed(stored, '\0');
+        if (compress2(reinterpret_cast<Bytef*>(packed.data()), &stored,
+                      reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size(),
+                      Z_BEST_COMPRESSION) != Z_OK)
+            throw std::runtime_error("zlib could not compress " + entry.name);
+        streams.append(packed, 0, stored);
+        directory += entry.name + '$';
+        PutU32(directory, entry.data.size());
+        PutU32(directory, stored);
+    }
+    std::string archive;
+    PutU32(archive, streams.size());
+    return archive + streams + directory;
+}
+
+} // namespace VqTools

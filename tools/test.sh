@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the player and runs the whole test suite twice: a normal build, then one under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is missing first.
+# VQ_BUILDS="normal" (or "sanitize") runs only one of the two.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/tools/install-deps.sh"
+
+# A virtual display of the show's size for the rendering tests, on a free display number.
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+jobs=$(nproc)
+for build in ${VQ_BUILDS:-normal sanitize}; do
+  case $build in
+    normal) flags=(-DVQ_SANITIZE=OFF) ;;
+    sanitize) flags=(-DVQ_SANITIZE=ON) ;;
+    *) echo "unknown build: $build"; exit 2 ;;
+  esac
+  echo "== $build build"
+  cmake -S "$root" -B "$root/build/$build" "${flags[@]}" >/dev/null
+  cmake --build "$root/build/$build" -j "$jobs"
+  ctest --test-dir "$root/build/$build" -j "$jobs" --output-on-failure
+done
