@@ -9,8 +9,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace Vq {
+
+namespace {
+
+// Bytes of physical memory; a picture larger than that cannot be held.
+std::size_t MemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0 || static_cast<unsigned long>(pages) > SIZE_MAX / pageSize)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+} // namespace
 
 void cbLoadData(png_struct_def* png, unsigned char* data, std::size_t length)
 {
@@ -90,8 +104,9 @@ void Image::Load(const char* name, MemFile* file)
 
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     const std::string tooLarge = std::string("Image too large: ") + name + ".";
-    if (m_Width > static_cast<std::uint32_t>(INT_MAX) || m_Height > static_cast<std::uint32_t>(INT_MAX) ||
-        (m_Height != 0 && rowBytes > SIZE_MAX / m_Height))
+    if (m_Width > static_cast<std::uint32_t>(INT_MAX) ||
+        m_Height > static_cast<std::uint32_t>(INT_MAX) ||
+        (m_Height != 0 && rowBytes > MemoryBytes() / m_Height))
         fail(tooLarge);
     m_pPixels = static_cast<unsigned char*>(malloc(rowBytes * m_Height));
     rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * m_Height));
