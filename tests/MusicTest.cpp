@@ -10,6 +10,7 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ constexpr int kRate = 22050;
 constexpr size_t kBuffer = 2048;
 // libopenmpt dithers its 16-bit output, so two renderings differ by a step or two.
 constexpr int kDither = 3;
+// What the mixer wrote before a change may still be on its way to the file: the buffer being
+// written and what the file's stream holds back.
+constexpr size_t kInFlight = 4 * kBuffer;
 constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 // What libopenmpt itself renders for the song's first `frames` frames.
@@ -75,11 +79,11 @@ bool Silent(const Samples& samples, size_t from, size_t to)
     return true;
 }
 
-// A song that has begun by now is in the samples written from here on.
+// A song that starts now is in the samples written from here on.
 size_t Written(const VqTest::DiskAudio& audio)
 {
-    const size_t size = audio.Samples().size();
-    return size > 2 * kBuffer ? size - 2 * kBuffer : 0;
+    const size_t count = audio.Count();
+    return count > kInFlight ? count - kInFlight : 0;
 }
 
 class MusicTest : public testing::Test {
@@ -92,6 +96,26 @@ protected:
         m_Reader.Add("song.mod", song);
         m_Music.Init(kRate);
         ASSERT_TRUE(m_Audio.WaitFor(kBuffer));
+    }
+
+    // Plays the song and waits until the file holds its first `length` samples; returns where
+    // to look for them.
+    size_t PlayFor(size_t length)
+    {
+        const size_t before = Written(m_Audio);
+        m_Music.Play();
+        EXPECT_TRUE(m_Audio.WaitFor(m_Audio.Count() + kInFlight + length));
+        return before;
+    }
+
+    // Stops the music and waits until the file holds `length` samples mixed after the stop;
+    // returns where they begin.
+    size_t StopFor(size_t length)
+    {
+        m_Music.Stop();
+        const size_t stopped = m_Audio.Count() + kInFlight;
+        EXPECT_TRUE(m_Audio.WaitFor(stopped + length));
+        return stopped;
     }
 
     VqTest::DiskAudio m_Audio;
@@ -114,9 +138,7 @@ TEST_F(MusicTest, PlaysTheSongFromItsStartAtFullVolumeWhereverTheFileWasLeft)
     const Samples reference = Reference(Song(), kRate);
     ASSERT_FALSE(Silent(reference, 0, reference.size()));
 
-    const size_t before = Written(m_Audio);
-    m_Music.Play();
-    ASSERT_TRUE(m_Audio.WaitFor(before + reference.size() + 4 * kBuffer));
+    const size_t before = PlayFor(reference.size());
     const Samples written = m_Audio.Samples();
     const size_t start = FindSong(written, before, reference);
     ASSERT_NE(kNotFound, start) << "the first second is not libopenmpt's rendering of the song";
@@ -129,20 +151,13 @@ TEST_F(MusicTest, StopSilencesAndPlayStartsAgainFromTheBeginning)
     m_Music.Load("song.mod");
     const Samples reference = Reference(Song(), kRate / 2);
 
-    size_t before = Written(m_Audio);
-    m_Music.Play();
-    ASSERT_TRUE(m_Audio.WaitFor(before + reference.size() + 4 * kBuffer));
+    size_t before = PlayFor(reference.size());
     ASSERT_NE(kNotFound, FindSong(m_Audio.Samples(), before, reference));
 
-    m_Music.Stop();
-    // What the mixer wrote before Stop may still be on its way to the file.
-    const size_t stopped = m_Audio.Samples().size() + 2 * kBuffer;
-    ASSERT_TRUE(m_Audio.WaitFor(stopped + kRate));
+    const size_t stopped = StopFor(kRate);
     EXPECT_TRUE(Silent(m_Audio.Samples(), stopped, stopped + kRate)) << "sound after Stop";
 
-    before = Written(m_Audio);
-    m_Music.Play();
-    ASSERT_TRUE(m_Audio.WaitFor(before + reference.size() + 4 * kBuffer));
+    before = PlayFor(reference.size());
     EXPECT_NE(kNotFound, FindSong(m_Audio.Samples(), before, reference))
         << "the second Play does not start at the song's beginning";
 }
@@ -154,13 +169,12 @@ TEST_F(MusicTest, TheSongPlaysOnceThenTheOutputIsSilent)
     m_Music.Load("song.mod");
     const Samples reference = Reference(song, kRate / 4);
 
-    const size_t before = Written(m_Audio);
-    m_Music.Play();
     // The song lasts one second; its last notes fade out within a tenth of a second.
-    ASSERT_TRUE(m_Audio.WaitFor(before + 2 * 3 * kRate));
+    const size_t before = PlayFor(2 * 3 * kRate);
     const Samples written = m_Audio.Samples();
     const size_t start = FindSong(written, before, reference);
     ASSERT_NE(kNotFound, start);
+    ASSERT_GE(written.size(), start + 2 * 3 * kRate);
     EXPECT_TRUE(Silent(written, start + 2 * 3 * kRate / 2, written.size())) << "the song repeats";
 }
 
@@ -169,17 +183,35 @@ TEST_F(MusicTest, StopSilencesEveryChannelNotOnlyTheSong)
     Start(Song());
     m_Reader.Add("other.mod", VqTools::BuildMod(30));
     m_Music.Load("song.mod");
-    Vq::Song* other = Vq::SoundSystem::LoadSong(
-        reinterpret_cast<const char*>(m_Reader.GetFile("other.mod")));
+    const std::unique_ptr<Vq::Song, bool (*)(Vq::Song*)> other(
+        Vq::SoundSystem::LoadSong(reinterpret_cast<const char*>(m_Reader.GetFile("other.mod"))),
+        Vq::SoundSystem::FreeSong);
     ASSERT_NE(nullptr, other);
-    ASSERT_TRUE(Vq::SoundSystem::PlaySong(other));
-    m_Music.Play();
-    ASSERT_TRUE(m_Audio.WaitFor(Written(m_Audio) + 8 * kBuffer));
-    m_Music.Stop();
-    const size_t stopped = m_Audio.Samples().size() + 2 * kBuffer;
-    ASSERT_TRUE(m_Audio.WaitFor(stopped + kRate));
+    ASSERT_TRUE(Vq::SoundSystem::PlaySong(other.get()));
+    PlayFor(8 * kBuffer);
+    const size_t stopped = StopFor(kRate);
     EXPECT_TRUE(Silent(m_Audio.Samples(), stopped, stopped + kRate));
-    Vq::SoundSystem::FreeSong(other);
+}
+
+TEST_F(MusicTest, TheChannelVolumeScalesTheSongFromSilenceTo255)
+{
+    Start(Song());
+    m_Music.Load("song.mod");
+    const Samples reference = Reference(Song(), kRate / 4);
+    for (int volume : {128, 51, 0}) {
+        SCOPED_TRACE(volume);
+        ASSERT_TRUE(Vq::SoundSystem::SetVolume(Vq::SoundSystem::kAllChannels, volume));
+        Samples scaled = reference;
+        for (int16_t& sample : scaled)
+            sample = static_cast<int16_t>(sample * volume / 255);
+        const size_t before = PlayFor(scaled.size());
+        const Samples written = m_Audio.Samples();
+        if (volume == 0)
+            EXPECT_TRUE(Silent(written, before, written.size()));
+        else
+            EXPECT_NE(kNotFound, FindSong(written, before, scaled));
+        StopFor(kBuffer);
+    }
 }
 
 struct NotAModule {
@@ -202,15 +234,14 @@ TEST_P(MusicNotAModuleTest, PrintsTheLoadLineOnceAndThePlayLineAtEachPlay)
     EXPECT_EQ("[Music::Load] Failed to load music.\n", testing::internal::GetCapturedStdout());
 
     testing::internal::CaptureStdout();
-    const size_t before = Written(m_Audio);
     m_Music.Play();
     m_Music.Stop();
     m_Music.Play();
     m_Music.Stop();
     EXPECT_EQ("[Music::Play] Failed to play music.\n[Music::Play] Failed to play music.\n",
               testing::internal::GetCapturedStdout());
-    ASSERT_TRUE(m_Audio.WaitFor(before + 8 * kBuffer));
-    EXPECT_TRUE(Silent(m_Audio.Samples(), 0, before + 8 * kBuffer));
+    ASSERT_TRUE(m_Audio.WaitFor(m_Audio.Count() + 8 * kBuffer));
+    EXPECT_TRUE(Silent(m_Audio.Samples(), 0, m_Audio.Count()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,13 +43,18 @@ std::vector<int16_t> DiskAudio::Samples() const
     return samples;
 }
 
+size_t DiskAudio::Count() const
+{
+    std::ifstream file(m_File, std::ios::binary | std::ios::ate);
+    return file ? static_cast<size_t>(file.tellg()) / sizeof(int16_t) : 0;
+}
+
 bool DiskAudio::WaitFor(size_t count) const
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
     for (;;) {
-        std::ifstream file(m_File, std::ios::binary | std::ios::ate);
-        if (file && static_cast<size_t>(file.tellg()) >= count * sizeof(int16_t))
+        if (Count() >= count)
             return true;
         if (Clock::now() > deadline)
             return false;

@@ -22,8 +22,9 @@ public:
     DiskAudio& operator=(const DiskAudio&) = delete;
 
     const std::string& File() const { return m_File; }
-    // The 16-bit samples written so far (stereo: left and right alternate).
+    // The 16-bit samples written so far (stereo: left and right alternate), and their count.
     std::vector<int16_t> Samples() const;
+    size_t Count() const;
     // Waits until at least count samples are written; false when that takes over 10 s.
     bool WaitFor(size_t count) const;
 
