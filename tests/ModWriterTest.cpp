@@ -27,7 +27,9 @@ TEST_P(ModWriterTest, WritesAProTrackerSongOfTheAskedLength)
         song.data(), song.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
         nullptr, nullptr);
     ASSERT_NE(nullptr, module);
-    EXPECT_STREQ("mod", openmpt_module_get_metadata(module, "type"));
+    const char* type = openmpt_module_get_metadata(module, "type");
+    EXPECT_STREQ("mod", type);
+    openmpt_free_string(type);
     EXPECT_EQ(4, openmpt_module_get_num_channels(module));
     EXPECT_NEAR(seconds, openmpt_module_get_duration_seconds(module), VqTools::kModRowSeconds / 2);
 
