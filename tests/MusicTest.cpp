@@ -24,6 +24,10 @@ constexpr int kRate = 22050;
 constexpr size_t kBuffer = 2048;
 // libopenmpt dithers its 16-bit output, so two renderings differ by a step or two.
 constexpr int kDither = 3;
+// A song started again lets the voices it had sounding when stopped fade out under its first
+// buffer: some 30 ms, below -60 dB.
+constexpr size_t kFadeSamples = kBuffer;
+constexpr int kFade = 64;
 // What the mixer wrote before a change may still be on its way to the file: the buffer being
 // written and what the file's stream holds back.
 constexpr size_t kInFlight = 4 * kBuffer;
@@ -43,19 +47,20 @@ Samples Reference(const std::string& song, size_t frames)
     return out;
 }
 
-bool Matches(const Samples& written, size_t at, const Samples& reference)
+// Whether the reference lies at `at`; its first `fading` samples may carry older voices' fade.
+bool Matches(const Samples& written, size_t at, const Samples& reference, size_t fading)
 {
     if (written.size() < at + reference.size())
         return false;
     for (size_t i = 0; i < reference.size(); ++i)
-        if (std::abs(written[at + i] - reference[i]) > kDither)
+        if (std::abs(written[at + i] - reference[i]) > (i < fading ? kFade : kDither))
             return false;
     return true;
 }
 
 // Where the reference begins in the written samples after `from`: the song starts on a
 // buffer boundary, at most one buffer before its first sound.
-size_t FindSong(const Samples& written, size_t from, const Samples& reference)
+size_t FindSong(const Samples& written, size_t from, const Samples& reference, size_t fading = 0)
 {
     from -= from % 2;
     size_t sound = from;
@@ -66,7 +71,7 @@ size_t FindSong(const Samples& written, size_t from, const Samples& reference)
     sound -= sound % 2;
     const size_t lowest = sound > from + kBuffer ? sound - kBuffer : from;
     for (size_t at = sound + 2; at > lowest; at -= 2)
-        if (Matches(written, at - 2, reference))
+        if (Matches(written, at - 2, reference, fading))
             return at - 2;
     return kNotFound;
 }
@@ -158,7 +163,7 @@ TEST_F(MusicTest, StopSilencesAndPlayStartsAgainFromTheBeginning)
     EXPECT_TRUE(Silent(m_Audio.Samples(), stopped, stopped + kRate)) << "sound after Stop";
 
     before = PlayFor(reference.size());
-    EXPECT_NE(kNotFound, FindSong(m_Audio.Samples(), before, reference))
+    EXPECT_NE(kNotFound, FindSong(m_Audio.Samples(), before, reference, kFadeSamples))
         << "the second Play does not start at the song's beginning";
 }
 
