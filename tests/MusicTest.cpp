@@ -214,7 +214,7 @@ TEST_F(MusicTest, TheChannelVolumeScalesTheSongFromSilenceTo255)
         if (volume == 0)
             EXPECT_TRUE(Silent(written, before, written.size()));
         else
-            EXPECT_NE(kNotFound, FindSong(written, before, scaled));
+            EXPECT_NE(kNotFound, FindSong(written, before, scaled, kFadeSamples));
         StopFor(kBuffer);
     }
 }
