@@ -69,7 +69,7 @@ bool SoundSystem::Init(int mixRate, int channels)
     spec.samples = kBlockFrames;
     spec.callback = Mix;
     spec.userdata = &self;
-    // Without an obtained spec SDL converts to the device's format: the mixer always writes
+    // With no format asked back, SDL converts to the device's own: the mixer always writes
     // this one.
     if (SDL_OpenAudio(&spec, nullptr) < 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
