@@ -7,7 +7,8 @@ namespace Vq {
 
 std::string ftoa(float value)
 {
-    // The stream would write a NaN with its sign bit set, such as the 0 / 0 of x86, as "-nan".
+    // The stream writes the sign bit of a not-a-number ("-nan" for 0/0 on most hardware);
+    // every one of them reads "nan".
     if (std::isnan(value))
         return "nan";
     std::ostringstream out;
