@@ -26,7 +26,8 @@ public:
     ScriptParser(const ScriptParser&) = delete;
     ScriptParser& operator=(const ScriptParser&) = delete;
 
-    // Takes ownership of factory; a name registered before throws and keeps the first one.
+    // Takes ownership of factory. A name registered before throws, keeps the first factory and
+    // deletes the rejected one.
     void AddHandlerFactory(const char* name, Factory<Handler>* factory);
     // Reads m_pScript into m_Title, m_Music and m_Scenes. Throws on the first fault; what was
     // built up to that point stays in place.
