@@ -5,6 +5,8 @@
 #include "vq/io/ModelLoader.h"
 #include "vq/script/Map.h"
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -16,7 +18,7 @@ namespace {
 
 std::vector<ProbeCall> g_Calls;
 std::vector<Probe*> g_Probes;
-SDL_threadID g_MainThread = 0;
+Uint32 g_MainThread = 0;
 const long* g_pAllocations = nullptr;
 SDL_mutex* g_pLock = SDL_CreateMutex();
 
@@ -178,7 +180,25 @@ void Probe::Reset()
 void Probe::Draw(long t)
 {
     Record(ProbeCall::Draw, t);
-    if (++m_Frames != m_PushAt || m_Push.empty())
+    if (++m_Frames == 1) {
+        FrameState& s = m_FirstFrame;
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        s.blend = glIsEnabled(GL_BLEND);
+        s.lighting = glIsEnabled(GL_LIGHTING);
+        s.texture = glIsEnabled(GL_TEXTURE_2D);
+        glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunc);
+        glGetIntegerv(GL_BLEND_SRC, &s.blendSrc);
+        glGetIntegerv(GL_BLEND_DST, &s.blendDst);
+        glGetIntegerv(GL_SHADE_MODEL, &s.shadeModel);
+        glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+        glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &s.perspectiveHint);
+        glGetIntegerv(GL_VIEWPORT, s.viewport);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColor);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &s.clearDepth);
+        glGetFloatv(GL_PROJECTION_MATRIX, s.projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
+    }
+    if (m_Frames != m_PushAt || m_Push.empty())
         return;
     SDL_PumpEvents();
     SDL_Event pending[64];

@@ -3,6 +3,7 @@
 #include "vq/Exception.h"
 #include "vq/Factory.h"
 #include "vq/Handler.h"
+#include "vq/script/Map.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,17 @@
 #include <vector>
 
 namespace VqTest {
+
+// The OpenGL state that a probe found in its first frame.
+struct FrameState {
+    bool depthTest, blend, lighting, texture;
+    int depthFunc, blendSrc, blendDst, shadeModel, matrixMode, perspectiveHint;
+    int viewport[4];
+    float clearColor[4];
+    float clearDepth;
+    float projection[16];
+    float modelview[16];
+};
 
 // One call that the show made on a probe handler.
 struct ProbeCall {
@@ -71,6 +83,7 @@ public:
     // The number of events waiting on SDL's queue when this probe pushed its own.
     int PendingBeforePush() const { return m_PendingBeforePush; }
     int Number() const { return m_Number; }
+    const FrameState& FirstFrame() const { return m_FirstFrame; }
 
 private:
     void Record(ProbeCall::Kind kind, long t);
@@ -80,6 +93,7 @@ private:
     int m_PushAt = 10;
     int m_Frames = 0;
     int m_PendingBeforePush = -1;
+    FrameState m_FirstFrame = {};
 };
 
 class ProbeFactory : public Vq::Factory<Vq::Handler> {
