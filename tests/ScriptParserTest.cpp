@@ -21,7 +21,7 @@ using Table = std::initializer_list<std::pair<const char*, const char*>>;
 
 // What the test handlers and the objects around them report, in order.
 std::vector<std::string> g_Events;
-// Every test handler made; the interpreter never deletes handlers, so the tests do.
+// Every test handler made, in order of creation; the interpreter deletes them with its scenes.
 std::vector<class Probe*> g_Probes;
 
 std::string Join(const std::vector<std::string>& parts, const char* separator)
@@ -194,8 +194,6 @@ protected:
     }
     void TearDown() override
     {
-        for (Probe* probe : g_Probes)
-            delete probe;
         g_Probes.clear();
         g_Events.clear();
     }
@@ -465,8 +463,6 @@ TEST_F(ScriptParserTest, BindsReachTheValuesThatFollowInTheirScene)
          "time=0;x=3 / time=10;x=3"},
     };
     for (const BindCase& c : cases) {
-        for (Probe* probe : g_Probes)
-            delete probe;
         g_Probes.clear();
         Show show(c.script);
         ASSERT_EQ("", show.Fault()) << c.what;
@@ -556,8 +552,6 @@ TEST_F(ScriptParserTest, DamagedScriptsFailCleanly)
             ++refused;
             EXPECT_EQ('[', fault[0]) << fault;
         }
-        for (Probe* probe : g_Probes)
-            delete probe;
         g_Probes.clear();
     }
     EXPECT_GT(built, 0);

@@ -54,8 +54,13 @@ ScriptParser::~ScriptParser()
 {
     for (auto& factory : m_Factories)
         delete factory.second;
-    for (Scene* scene : m_Scenes)
+    for (Scene* scene : m_Scenes) {
+        if (!scene)
+            continue;
+        for (Handler* handler : scene->GetHandlers())
+            delete handler;
         delete scene;
+    }
     delete m_pReader;
 }
 

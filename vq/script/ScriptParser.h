@@ -21,7 +21,8 @@ class XMLElement;
 class ScriptParser {
 public:
     ScriptParser();
-    // Deletes the factories (by name), then the scenes (in order), then the reader.
+    // Deletes the factories (by name), then the scenes (in order) with the handlers made for
+    // them, then the reader.
     ~ScriptParser();
     ScriptParser(const ScriptParser&) = delete;
     ScriptParser& operator=(const ScriptParser&) = delete;
