@@ -36,6 +36,7 @@ struct ProbeCall {
     float progress;  // CacheData: the load progress (the cache thread holds the lock)
     std::chrono::steady_clock::time_point when;
     long allocations; // the count of the allocation counter, when one is installed
+    long audio;       // what the audio meter read, when one is installed
 };
 
 // The calls of every probe of a show, in the order they were made, kept in storage reserved
@@ -47,14 +48,15 @@ public:
     static const std::vector<ProbeCall>& Calls();
     // The calls of one kind, in order.
     static std::vector<ProbeCall> Calls(ProbeCall::Kind kind);
-    // The probes made since Start(), by number; deleted by DeleteProbes().
+    // The probes made since Start(), by number; the show object owns and deletes them.
     static std::vector<class Probe*>& Probes();
-    static void DeleteProbes();
     static void Record(const ProbeCall& call);
     static bool IsMainThread();
     // Points at a counter of allocations, read into every record; null: none.
     static void CountAllocations(const long* counter);
     static const long* AllocationCounter();
+    // A function read into every record but those of Draw; null: none.
+    static void MeterAudio(long (*meter)());
 };
 
 // A handler that records each call made on it. Handler attributes:
