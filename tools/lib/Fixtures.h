@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Ms3dWriter.h"
+#include "XpkWriter.h"
+
+#include <vector>
+
+namespace VqTools {
+
+// Two cones base to base along the y axis, apexes at y = +-halfLength, the shared rim of
+// the given radius in the plane y = 0: 2 * segments triangles in one group with one untextured
+// material, per-corner normals of the cone sides.
+Ms3dModel DoubleCone(unsigned segments = 16, float halfLength = 20.0f, float radius = 1.5f);
+
+// A torus about the z axis: rings * sides quads of two triangles each, smooth normals, one
+// group with one material textured "Checker.bmp" (the file "textures/checker.png").
+Ms3dModel Torus(unsigned rings = 24, unsigned sides = 12, float major = 1.0f, float minor = 0.4f);
+
+// Every file of the sample show made here, by archive path: the models
+// "models/double_cone.ms3d" and "models/torus.ms3d", the torus's "textures/checker.png" and
+// the images "images/gradient.png", "images/rings.png", "images/glow.png" and
+// "images/star.png".
+std::vector<XpkEntry> ShowFixtures();
+
+} // namespace VqTools
