@@ -19,6 +19,7 @@ public:
     void SetActive(bool active) { m_Active = active; }
     bool GetActive() const { return m_Active; }
     void AddHandler(Handler* handler) { m_Handlers.push_back(handler); }
+    const std::vector<Handler*>& GetHandlers() const { return m_Handlers; }
 
     void SetResources(DataReader* reader, TextureLoader* textureLoader, ModelLoader* modelLoader);
     void CacheData();

@@ -11,6 +11,13 @@ void PutU32(std::string& out, unsigned long value)
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+namespace {
+
+// Archive numbers are 32 bits wide.
+constexpr unsigned long long kMaxU32 = 0xFFFFFFFFull;
+
+} // namespace
+
 std::string BuildXpk(const std::vector<XpkEntry>& entries)
 {
     std::string streams, directory;
@@ -18,6 +25,8 @@ std::string BuildXpk(const std::vector<XpkEntry>& entries)
     for (const XpkEntry& entry : entries) {
         if (entry.name.find('$') != std::string::npos)
             throw std::runtime_error("an archive name cannot hold '$': " + entry.name);
+        if (entry.data.size() > kMaxU32)
+            throw std::runtime_error("an archive entry cannot exceed 4 GiB: " + entry.name);
         uLongf stored = compressBound(entry.data.size());
         std::string packed(stored, '\0');
         if (compress2(reinterpret_cast<Bytef*>(packed.data()), &stored,
@@ -29,9 +38,18 @@ std::string BuildXpk(const std::vector<XpkEntry>& entries)
         PutU32(directory, entry.data.size());
         PutU32(directory, stored);
     }
+    if (streams.size() > kMaxU32)
+        throw std::runtime_error("the compressed entries of an archive cannot exceed 4 GiB");
     std::string archive;
     PutU32(archive, streams.size());
     return archive + streams + directory;
+}
+
+std::string EmbedXpk(const std::string& host, const std::string& archive)
+{
+    if (host.find(kXpkMarker) != std::string::npos)
+        throw std::runtime_error("the host file already holds the archive marker \"xPk\"");
+    return host + kXpkMarker + archive;
 }
 
 } // namespace VqTools

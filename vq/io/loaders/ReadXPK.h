@@ -1,0 +1,35 @@
+#pragma once
+
+#include "vq/io/DataReader.h"
+
+#include <string>
+#include <vector>
+
+namespace Vq {
+
+// The file source over an .xpk archive. The archive is a file of its own (a path ending in
+// ".xpk") or a block behind the first "xPk" inside another file. From its data start S:
+//   S        D, the directory offset counted from S + 4
+//   S + 4    one zlib stream per entry, back to back in directory order
+//   S + 4 + D  N, then N records: name bytes, '$', unpacked size, stored size
+// Numbers are 32-bit little-endian. Init() reads the directory once; every Read opens the
+// archive again, reads one entry's stream and inflates it into a new MemFile.
+class ReadXPK : public DataReader {
+public:
+    explicit ReadXPK(const char* path);
+    ~ReadXPK() override;
+
+    // Finds the data start and reads the whole directory.
+    void Init() override;
+    // Inflates the entry called name into the file cache.
+    void Read(const char* name) override;
+
+private:
+    std::vector<unsigned long> m_UnpackedSizes;
+    std::vector<unsigned long> m_StoredSizes;
+    std::string m_Path;
+    unsigned long m_DirOffset = 0;
+    long m_DataStart = 0;
+};
+
+} // namespace Vq
