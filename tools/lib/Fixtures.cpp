@@ -1,6 +1,6 @@
-#include "Fixtures.h"
+#include "tools/lib/Fixtures.h"
 
-#include "PngWriter.h"
+#include "tools/lib/PngWriter.h"
 
 #include <algorithm>
 #include <cmath>

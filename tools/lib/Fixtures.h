@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ms3dWriter.h"
-#include "XpkWriter.h"
+#include "tools/lib/Ms3dWriter.h"
+#include "tools/lib/XpkWriter.h"
 
 #include <vector>
 

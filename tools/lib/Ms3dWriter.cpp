@@ -1,4 +1,4 @@
-#include "Ms3dWriter.h"
+#include "tools/lib/Ms3dWriter.h"
 
 #include <cstdint>
 #include <cstring>

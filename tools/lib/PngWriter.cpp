@@ -1,4 +1,4 @@
-#include "PngWriter.h"
+#include "tools/lib/PngWriter.h"
 
 #include <png.h>
 

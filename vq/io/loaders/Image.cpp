@@ -9,8 +9,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace Vq {
+
+namespace {
+
+// Bytes of physical memory; a picture larger than that cannot be held.
+std::size_t MemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0 || static_cast<unsigned long>(pages) > SIZE_MAX / pageSize)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+} // namespace
 
 void cbLoadData(png_struct_def* png, unsigned char* data, std::size_t length)
 {
@@ -36,6 +50,8 @@ void Image::Load(const char* name, MemFile* file)
         png_sig_cmp(signature, 0, sizeof signature) != 0)
         throw Exception(fn, std::string("Image is not png: ") + name + ".");
 
+    // Nothing with a destructor may come to life between setjmp and the end of the decoding:
+    // a jump back would skip it. So the messages are made here or at the throw.
     const std::string undefined = std::string("Undefined error, setjmp: ") + name + ".";
     // No error functions of our own: libpng's defaults print its message on standard error
     // and jump back to the setjmp below.
@@ -44,7 +60,7 @@ void Image::Load(const char* name, MemFile* file)
         throw Exception(fn, undefined);
     png_infop info = png_create_info_struct(png);
     png_infop endInfo = png_create_info_struct(png);
-    // The row table is the one local that changes after setjmp; it is read again after a jump.
+    // The row table is the one local set after setjmp that is used after a jump.
     png_bytep* volatile rows = nullptr;
     const auto release = [&] {
         free(rows);
@@ -89,14 +105,14 @@ void Image::Load(const char* name, MemFile* file)
     m_Components = channels;
 
     const png_size_t rowBytes = png_get_rowbytes(png, info);
-    const std::string tooLarge = std::string("Image too large: ") + name + ".";
-    if (m_Width > static_cast<std::uint32_t>(INT_MAX) || m_Height > static_cast<std::uint32_t>(INT_MAX) ||
-        (m_Height != 0 && rowBytes > SIZE_MAX / m_Height))
-        fail(tooLarge);
+    if (m_Width > static_cast<std::uint32_t>(INT_MAX) ||
+        m_Height > static_cast<std::uint32_t>(INT_MAX) ||
+        (m_Height != 0 && rowBytes > MemoryBytes() / m_Height))
+        fail(std::string("Image too large: ") + name + ".");
     m_pPixels = static_cast<unsigned char*>(malloc(rowBytes * m_Height));
     rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * m_Height));
     if ((!m_pPixels || !rows) && m_Height != 0)
-        fail(tooLarge);
+        fail(std::string("Image too large: ") + name + ".");
     // PNG row r (0 at the top) goes to row height - 1 - r: the bottom row lies first.
     for (std::uint32_t r = 0; r < m_Height; ++r)
         rows[r] = m_pPixels + (m_Height - 1 - r) * rowBytes;
