@@ -8,10 +8,6 @@ bash "$root/tools/install-deps.sh"
 build="$root/build/normal"
 cmake -S "$root" -B "$build" -DVQ_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-if [ ! -f "$build/demo.xpk" ]; then
-  echo "No show exists yet."
-  exit 0
-fi
 
 # The player opens ../demo.xpk, so it starts one folder below the archive.
 mkdir -p "$build/play"

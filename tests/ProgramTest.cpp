@@ -1,0 +1,96 @@
+// The fennix program as it is started: from a folder whose parent may hold demo.xpk.
+
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "tools/lib/XpkWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// A fresh TMP with the archive, if any, at TMP/demo.xpk, and the program run from TMP/run.
+struct Stage {
+    VqTest::TempDir dir;
+    Stage() { std::filesystem::create_directories(dir / "run"); }
+    void Archive(const std::string& bytes) const { dir.Write("demo.xpk", bytes); }
+    VqTest::ProgramResult Run(const std::map<std::string, std::string>& environment = {}) const
+    {
+        return VqTest::RunProgram(dir / "run", environment);
+    }
+};
+
+const char* const kHeader = "<?xml version=\"1.0\"?>\n";
+
+} // namespace
+
+TEST(Program, FailsBeforeAnyWindowWithTheTaggedLineAndStatus1)
+{
+    struct Case {
+        const char* name;
+        bool archive;
+        std::vector<VqTools::XpkEntry> entries;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no archive", false, {}, "[ReadXPK::Init] Can't open archive ../demo.xpk.\n"},
+        {"no script", true, {{"demo.txt", "x"}}, "[ReadXPK::Read] Could not find demo.xml.\n"},
+    };
+    for (const Case& c : cases) {
+        Stage stage;
+        if (c.archive)
+            stage.Archive(VqTools::BuildXpk(c.entries));
+        // Without a display: any start of SDL's video would fail with a line of its own.
+        const VqTest::ProgramResult result = stage.Run({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "none"}});
+        EXPECT_EQ(c.line, result.output) << c.name;
+        EXPECT_EQ(1, result.status) << c.name;
+    }
+}
+
+TEST(Program, ReportsAScriptErrorBeforeTheWindowOpens)
+{
+    Stage stage;
+    const std::string script = std::string(kHeader) + "<show title=\"t\" music=\"*\">\n"
+                               "\t<scene id=\"a\" runtime=\"100\" active=\"1\" />\n"
+                               "\t<scen id=\"b\" runtime=\"100\" active=\"1\" />\n"
+                               "</show>\n";
+    stage.Archive(VqTools::BuildXpk({{"demo.xml", script}}));
+    // An OpenGL library that cannot be loaded: a window, had one been asked for, would fail.
+    const VqTest::ProgramResult result = stage.Run({{"SDL_VIDEO_GL_DRIVER", "/nonexistent/libGL.so.1"}});
+    EXPECT_EQ("[ScriptParser::Parse] \"scene\" expected but not found at line 4.\n", result.output);
+    EXPECT_EQ(1, result.status);
+    EXPECT_LT(result.milliseconds, 1500);
+}
+
+TEST(Program, PlaysAShowOfScenesWithoutEffectsToItsEnd)
+{
+    Stage stage;
+    const std::string script = std::string(kHeader) + "<show title=\"Short show\" music=\"*silent\">\n"
+                               "\t<scene id=\"a\" runtime=\"300\" active=\"1\" />\n"
+                               "\t<scene id=\"b\" runtime=\"5000\" active=\"0\" />\n"
+                               "\t<scene id=\"c\" runtime=\"300\" active=\"1\">\n"
+                               "\t</scene>\n"
+                               "</show>\n";
+    stage.Archive(VqTools::BuildXpk({{"demo.xml", script}}));
+    const VqTest::ProgramResult result = stage.Run();
+    EXPECT_EQ("", result.output);
+    EXPECT_EQ(0, result.status);
+    // The pause, the fade, the two active scenes; not the inactive one.
+    EXPECT_GE(result.milliseconds, 1500 + 1000 + 600);
+    EXPECT_LT(result.milliseconds, 1500 + 1000 + 5000);
+}
+
+TEST(Program, PlaysTheSampleShow)
+{
+    Stage stage;
+    std::ifstream in(std::string(VQ_BINARY_DIR) + "/demo.xpk", std::ios::binary);
+    ASSERT_TRUE(in) << "the build made no demo.xpk";
+    stage.Archive(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const VqTest::ProgramResult result = stage.Run();
+    EXPECT_EQ("", result.output);
+    EXPECT_EQ(0, result.status);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace VqTest {
+
+// What a run of the fennix program left: its exit status (-1 when it did not exit normally),
+// its standard output and how long it took.
+struct ProgramResult {
+    int status;
+    std::string output;
+    long milliseconds;
+};
+
+// Runs the fennix program (VQ_PROGRAM) with no arguments in directory dir, with the variables
+// of `environment` set (an empty value unsets the variable) on top of the test's own.
+ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment = {});
+
+} // namespace VqTest

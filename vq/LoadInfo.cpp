@@ -1,0 +1,62 @@
+#include "vq/LoadInfo.h"
+
+#include "vq/Exception.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace Vq {
+
+LoadInfo::LoadInfo(int n) : m_pState(nullptr), m_pWeight(nullptr), m_Count(n), m_pMutex(SDL_CreateMutex())
+{
+    // Without its lock the record would be shared unguarded between the two threads.
+    if (!m_pMutex)
+        throw Exception("[LoadInfo::LoadInfo]", std::string("Failed to create the lock: ") + SDL_GetError());
+    m_pState = new float[n];
+    m_pWeight = new float[n];
+    const float weight = 1.0f / n;
+    for (int i = 0; i < n; ++i) {
+        m_pState[i] = 0.0f;
+        m_pWeight[i] = weight;
+    }
+}
+
+LoadInfo::~LoadInfo()
+{
+    SDL_DestroyMutex(m_pMutex);
+    delete[] m_pWeight;
+    delete[] m_pState;
+}
+
+float LoadInfo::GetTotal()
+{
+    LockState();
+    float total = 0.0f;
+    for (int i = 0; i < m_Count; ++i)
+        total += m_pState[i] * m_pWeight[i];
+    ReleaseState();
+    return total;
+}
+
+void LoadInfo::SetSize(int i, float weight)
+{
+    m_pWeight[i] = weight;
+}
+
+float* LoadInfo::GetState(int i)
+{
+    return &m_pState[i];
+}
+
+void LoadInfo::LockState()
+{
+    SDL_mutexP(m_pMutex);
+}
+
+void LoadInfo::ReleaseState()
+{
+    SDL_mutexV(m_pMutex);
+}
+
+} // namespace Vq
