@@ -226,6 +226,11 @@ struct EndCase {
     int framesAfterTenth; // frames drawn after it: one for each event ahead of the one that ends
 };
 
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PassEnd : public ::testing::TestWithParam<EndCase> {
 };
 

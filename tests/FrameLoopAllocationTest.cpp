@@ -1,4 +1,5 @@
-// The frame loop's allocations. This program counts every allocation made through operator new.
+// The frame loop's allocations. This program counts every allocation made through operator new
+// (all but the aligned forms, which keep the library's own).
 
 #include "vq/Fennix.h"
 
@@ -38,6 +39,20 @@ void* operator new[](std::size_t size)
     return Allocate(size);
 }
 
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -54,6 +69,16 @@ void operator delete(void* p, std::size_t) noexcept
 }
 
 void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

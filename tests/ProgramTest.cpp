@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,6 +26,15 @@ struct Stage {
 };
 
 const char* const kHeader = "<?xml version=\"1.0\"?>\n";
+
+// For a run that opens the window. SDL_Quit unloads the OpenGL driver before the program ends,
+// so that a leak check at exit would take the driver's own allocations for leaks of no known
+// library; the show tests check the same code for leaks in a process that keeps the driver.
+std::map<std::string, std::string> Windowed()
+{
+    const char* options = getenv("ASAN_OPTIONS");
+    return {{"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"}};
+}
 
 } // namespace
 
@@ -71,17 +81,17 @@ TEST(Program, PlaysAShowOfScenesWithoutEffectsToItsEnd)
     Stage stage;
     const std::string script = std::string(kHeader) + "<show title=\"Short show\" music=\"*silent\">\n"
                                "\t<scene id=\"a\" runtime=\"300\" active=\"1\" />\n"
-                               "\t<scene id=\"b\" runtime=\"5000\" active=\"0\" />\n"
+                               "\t<scene id=\"b\" runtime=\"100000\" active=\"0\" />\n"
                                "\t<scene id=\"c\" runtime=\"300\" active=\"1\">\n"
                                "\t</scene>\n"
                                "</show>\n";
     stage.Archive(VqTools::BuildXpk({{"demo.xml", script}}));
-    const VqTest::ProgramResult result = stage.Run();
+    const VqTest::ProgramResult result = stage.Run(Windowed());
     EXPECT_EQ("", result.output);
     EXPECT_EQ(0, result.status);
-    // The pause, the fade, the two active scenes; not the inactive one.
+    // The pause, the fade, the two active scenes; not the inactive one of 100 s.
     EXPECT_GE(result.milliseconds, 1500 + 1000 + 600);
-    EXPECT_LT(result.milliseconds, 1500 + 1000 + 5000);
+    EXPECT_LT(result.milliseconds, 60000);
 }
 
 TEST(Program, PlaysTheSampleShow)
@@ -90,7 +100,7 @@ TEST(Program, PlaysTheSampleShow)
     std::ifstream in(std::string(VQ_BINARY_DIR) + "/demo.xpk", std::ios::binary);
     ASSERT_TRUE(in) << "the build made no demo.xpk";
     stage.Archive(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    const VqTest::ProgramResult result = stage.Run();
+    const VqTest::ProgramResult result = stage.Run(Windowed());
     EXPECT_EQ("", result.output);
     EXPECT_EQ(0, result.status);
 }

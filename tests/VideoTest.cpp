@@ -1,5 +1,6 @@
 #include "vq/Video.h"
 
+#include "support/LoadedLibraries.h"
 #include "vq/Exception.h"
 
 #include <SDL.h>
@@ -38,6 +39,7 @@ TEST(Video, OpensTheModeCaptionedWithTheCursorHidden)
         video.Init(640, 480, c.fullscreen, c.title);
         const SDL_Surface* screen = SDL_GetVideoSurface();
         ASSERT_NE(nullptr, screen) << c.title;
+        VqTest::KeepLoadedLibraries();
         EXPECT_EQ(640, screen->w);
         EXPECT_EQ(480, screen->h);
         EXPECT_TRUE(screen->flags & SDL_OPENGL) << c.title;

@@ -1,10 +1,9 @@
 #include "GLWindow.h"
 
+#include "LoadedLibraries.h"
+
 #include <SDL.h>
 #include <GL/gl.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <stdexcept>
 #include <string>
@@ -23,16 +22,7 @@ GLWindow::GLWindow(int width, int height) : m_Width(width), m_Height(height)
         throw std::runtime_error("SDL_SetVideoMode: " + error);
     }
     glViewport(0, 0, width, height);
-    // Keep every library loaded so far, the OpenGL driver among them, mapped until the process
-    // ends: SDL_Quit would unload the driver, and the leak check at exit would then report the
-    // driver's own allocations as leaks of no known library, past its suppressions.
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name)
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    KeepLoadedLibraries();
 }
 
 GLWindow::~GLWindow()

@@ -82,13 +82,6 @@ std::vector<Probe*>& ProbeLog::Probes()
     return g_Probes;
 }
 
-void ProbeLog::DeleteProbes()
-{
-    for (Probe* probe : g_Probes)
-        delete probe;
-    g_Probes.clear();
-}
-
 void ProbeLog::Record(const ProbeCall& call)
 {
     SDL_mutexP(g_pLock);

@@ -47,9 +47,8 @@ public:
     static const std::vector<ProbeCall>& Calls();
     // The calls of one kind, in order.
     static std::vector<ProbeCall> Calls(ProbeCall::Kind kind);
-    // The probes made since Start(), by number; deleted by DeleteProbes().
+    // The probes made since Start(), by number; the show object owns and deletes them.
     static std::vector<class Probe*>& Probes();
-    static void DeleteProbes();
     static void Record(const ProbeCall& call);
     static bool IsMainThread();
     // Points at a counter of allocations, read into every record; null: none.

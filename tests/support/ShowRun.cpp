@@ -1,7 +1,10 @@
 #include "ShowRun.h"
 
+#include "LoadedLibraries.h"
 #include "ShowProbe.h"
 #include "vq/Fennix.h"
+
+#include <SDL.h>
 
 namespace VqTest {
 
@@ -33,7 +36,7 @@ ShowRun::ShowRun()
 ShowRun::~ShowRun()
 {
     Vq::Fennix::Release();
-    ProbeLog::DeleteProbes();
+    ProbeLog::Probes().clear();
 }
 
 std::unique_ptr<Vq::Exception> ShowRun::Play(const std::string& script, std::vector<VqTools::XpkEntry> files)
@@ -50,6 +53,8 @@ std::unique_ptr<Vq::Exception> ShowRun::Play(const std::string& script, std::vec
         error.reset(new Vq::Exception(e));
     }
     m_Ended = std::chrono::steady_clock::now();
+    if (SDL_GetVideoSurface())
+        KeepLoadedLibraries();
     return error;
 }
 

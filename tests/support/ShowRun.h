@@ -23,7 +23,7 @@ std::string ShowScript(const std::string& title, const std::string& music, const
 
 // One show object run on an archive of its own: the script as "demo.xml" and the files, packed
 // into a fresh directory's demo.xpk, with the probe factory registered as "probe".
-// Destruction releases the show object and deletes the probes.
+// Destruction releases the show object, and with it the probes.
 class ShowRun {
 public:
     ShowRun();
