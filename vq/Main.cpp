@@ -3,6 +3,9 @@
 #include "vq/HandlerFactory.h"
 #include "vq/effects/HCamera.h"
 #include "vq/effects/HImage.h"
+#include "vq/effects/HModel.h"
+#include "vq/effects/HMultiCube.h"
+#include "vq/effects/HSpikeBall.h"
 
 // The show's entry point: builds the show from "../demo.xpk", registers the effects, plays
 // it and shuts it down. A fatal error is shown here, once, and makes the exit status 1.
@@ -13,6 +16,9 @@ int SDL_main(int argc, char** argv)
         Vq::Fennix* show = Vq::Fennix::Instance(argc, argv, "../demo.xpk", "demo.xml");
         show->AddHandlerFactory("image", new Vq::HandlerFactory<Vq::HImage>);
         show->AddHandlerFactory("camera", new Vq::HandlerFactory<Vq::HCamera>);
+        show->AddHandlerFactory("model", new Vq::HandlerFactory<Vq::HModel>);
+        show->AddHandlerFactory("spikeball", new Vq::HandlerFactory<Vq::HSpikeBall>);
+        show->AddHandlerFactory("multicube", new Vq::HandlerFactory<Vq::HMultiCube>);
         show->Run();
     } catch (const Vq::Exception& e) {
         e.Show();

@@ -46,4 +46,24 @@ void DrawCube()
     glEnd();
 }
 
+namespace {
+
+// Cube centres within a block, in drawing order.
+const float kBlockCubes[8][3] = {
+    {-1.5f, -1.5f, -1.5f}, {1.5f, -1.5f, -1.5f}, {-1.5f, -1.5f, 1.5f}, {1.5f, -1.5f, 1.5f},
+    {-1.5f, 1.5f, -1.5f},  {1.5f, 1.5f, -1.5f},  {-1.5f, 1.5f, 1.5f},  {1.5f, 1.5f, 1.5f},
+};
+
+} // namespace
+
+void Draw4x4Cubes()
+{
+    for (const float* q : kBlockCubes) {
+        glPushMatrix();
+        glTranslatef(q[0], q[1], q[2]);
+        DrawCube();
+        glPopMatrix();
+    }
+}
+
 } // namespace Vq

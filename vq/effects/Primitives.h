@@ -11,5 +11,8 @@ void DrawQuad(float x1, float y1, float x2, float y2);
 void DrawQuad(float w, float h);
 // The cube from (-1, -1, -1) to (1, 1, 1), the whole texture upright on every face.
 void DrawCube();
+// Eight such cubes, 2 x 2 x 2 with a pitch of 3, centred on the origin: one block of the
+// multicube grid.
+void Draw4x4Cubes();
 
 } // namespace Vq
