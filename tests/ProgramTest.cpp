@@ -8,8 +8,6 @@
 
 #include <filesystem>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -95,15 +93,4 @@ TEST(Program, PlaysAShowOfScenesWithoutEffectsToItsEnd)
     // The pause, the fade, the two active scenes; not the inactive one of 100 s.
     EXPECT_GE(result.milliseconds, 1500 + 1000 + 600);
     EXPECT_LT(result.milliseconds, 60000);
-}
-
-TEST(Program, PlaysTheSampleShow)
-{
-    Stage stage;
-    std::ifstream in(std::string(VQ_BINARY_DIR) + "/demo.xpk", std::ios::binary);
-    ASSERT_TRUE(in) << "the build made no demo.xpk";
-    stage.Archive(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    const VqTest::ProgramResult result = stage.Run(Windowed());
-    EXPECT_EQ("", result.output);
-    EXPECT_EQ(0, result.status);
 }

@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libpng-dev zlib1g-dev libgl-dev libglu1-mesa-dev libopenmpt-dev
   googletest libgtest-dev
-  xvfb x11-utils libgl1-mesa-dri libglx-mesa0
+  xvfb x11-utils libx11-dev libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #include "tools/lib/Fixtures.h"
 
 #include "tools/lib/PngWriter.h"
+#include "tools/lib/ShowArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace VqTools {
@@ -167,7 +169,11 @@ Ms3dModel DoubleCone(unsigned segments, float halfLength, float radius)
     Set4(steel.diffuse, 0.75f, 0.78f, 0.85f, 1);
     Set4(steel.specular, 1, 1, 1, 1);
     Set4(steel.emissive, 0, 0, 0, 1);
-    steel.shininess = 48;
+    // No specular exponent: the spike ball draws the cone at 0.05 of its size, so its normals
+    // reach the lighting twenty times as long, and a power of their dot product would overflow
+    // the highlight term even where the light has no specular colour (Mesa then draws the
+    // spikes white whatever their light).
+    steel.shininess = 0;
     model.materials.push_back(steel);
     return model;
 }
@@ -223,6 +229,77 @@ Ms3dModel Torus(unsigned rings, unsigned sides, float major, float minor)
     return model;
 }
 
+Ms3dModel TorusKnot(unsigned p, unsigned q, unsigned segments, unsigned sides, float radius, float tube)
+{
+    using Vec = std::array<float, 3>;
+    const auto curve = [&](float u) -> Vec {
+        const float r = (2 + std::cos(q * u)) * radius / 3;
+        return {r * std::cos(p * u), r * std::sin(p * u), std::sin(q * u) * radius / 3};
+    };
+    const auto sub = [](const Vec& a, const Vec& b) -> Vec { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    const auto cross = [](const Vec& a, const Vec& b) -> Vec {
+        return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const auto unit = [](const Vec& a) -> Vec {
+        const float l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+        return {a[0] / l, a[1] / l, a[2] / l};
+    };
+
+    Ms3dModel model;
+    std::vector<float> normals;
+    // Vertex i * sides + j: step i along the curve, angle j around the tube in the curve's
+    // own frame (the knot bends everywhere, so the frame is defined all along and closes).
+    const float h = 1e-3f;
+    for (unsigned i = 0; i < segments; ++i) {
+        const float u = 2 * kPi * i / segments;
+        const Vec c = curve(u), before = curve(u - h), after = curve(u + h);
+        const Vec tangent = sub(after, before);
+        const Vec bend = sub(sub(after, c), sub(c, before));
+        const Vec binormal = unit(cross(tangent, bend));
+        const Vec normal = unit(cross(binormal, tangent));
+        for (unsigned j = 0; j < sides; ++j) {
+            const float v = 2 * kPi * j / sides;
+            Vec n;
+            for (int k = 0; k < 3; ++k)
+                n[k] = std::cos(v) * normal[k] + std::sin(v) * binormal[k];
+            for (int k = 0; k < 3; ++k)
+                model.vertices.push_back(c[k] + tube * n[k]);
+            normals.insert(normals.end(), n.begin(), n.end());
+        }
+    }
+    Ms3dGroup group;
+    group.name = "knot";
+    group.material = 0;
+    for (unsigned i = 0; i < segments; ++i)
+        for (unsigned j = 0; j < sides; ++j) {
+            const unsigned corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+            for (const auto& picks : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+                Ms3dTriangle triangle;
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned ci = corners[picks[k]][0], cj = corners[picks[k]][1];
+                    const unsigned vertex = (ci % segments) * sides + cj % sides;
+                    triangle.vertices[k] = vertex;
+                    Set3(triangle.normals[k], normals[3 * vertex], normals[3 * vertex + 1],
+                         normals[3 * vertex + 2]);
+                    triangle.s[k] = 4.0f * ci / segments;
+                    triangle.t[k] = static_cast<float>(cj) / sides;
+                }
+                group.triangles.push_back(static_cast<unsigned>(model.triangles.size()));
+                model.triangles.push_back(triangle);
+            }
+        }
+    model.groups.push_back(group);
+
+    Ms3dMaterial pearl;
+    pearl.name = "pearl";
+    Set4(pearl.ambient, 0.45f, 0.45f, 0.45f, 1);
+    Set4(pearl.diffuse, 1, 1, 1, 1);
+    Set4(pearl.specular, 0, 0, 0, 1);
+    Set4(pearl.emissive, 0.05f, 0.05f, 0.05f, 1);
+    model.materials.push_back(pearl);
+    return model;
+}
+
 std::vector<XpkEntry> ShowFixtures()
 {
     return {
@@ -233,6 +310,14 @@ std::vector<XpkEntry> ShowFixtures()
         {"images/rings.png", Rings()},
         {"images/glow.png", Glow()},
         {"images/star.png", Star()},
+        {"models/knot.ms3d", BuildMs3d(TorusKnot())},
+        {"images/logo.png", Logo()},
+        {"images/sky.png", Sky()},
+        {"images/sun.png", Sun()},
+        {"images/grid.png", Grid()},
+        {"images/halo.png", Halo()},
+        {"images/plasma.png", Plasma()},
+        {"images/sparkle.png", Sparkle()},
     };
 }
 
