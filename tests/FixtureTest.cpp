@@ -105,6 +105,36 @@ TEST(Fixtures, TheDoubleConeIsTwoConesBaseToBaseAlongY)
     }
 }
 
+// The knot's tube: every vertex stands the tube's radius out from the trefoil along its own
+// unit normal, and the trefoil lies on the torus of radii 2/3 and 1/3 about the z axis. Its
+// one material names no texture, so the model shows the texture bound before it draws.
+TEST(Fixtures, TheKnotIsATubeAlongATrefoil)
+{
+    const float tube = 0.15f;
+    VqTest::MemoryReader reader(
+        {{"models/knot.ms3d", VqTools::BuildMs3d(VqTools::TorusKnot(2, 3, 160, 10, 1.0f, tube))}});
+    Vq::TextureLoader textures(&reader);
+    Vq::ModelLoader models(&textures, &reader);
+    models.Load("models/knot.ms3d");
+    Vq::Model* knot = models.GetModel("models/knot.ms3d");
+
+    ASSERT_EQ(1u, knot->GetGroups().size());
+    EXPECT_EQ(2u * 160 * 10, knot->GetTriangles().size());
+    EXPECT_EQ((std::vector<std::string>{""}), knot->GetTexturePaths());
+    float sMax = 0;
+    for (const Vq::Model::Triangle& triangle : knot->GetTriangles())
+        for (int j = 0; j < 3; ++j) {
+            const auto& v = knot->GetVertices()[triangle.m_VertexIndices[j]];
+            const float* n = triangle.m_Normals[j];
+            ASSERT_NEAR(1.0f, std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1e-4f);
+            const float c[3] = {v[0] - tube * n[0], v[1] - tube * n[1], v[2] - tube * n[2]};
+            const float ring = std::hypot(c[0], c[1]) - 2.0f / 3;
+            ASSERT_NEAR(1.0f / 3, std::hypot(ring, c[2]), 1e-4f);
+            sMax = std::max(sMax, triangle.m_S[j]);
+        }
+    EXPECT_FLOAT_EQ(4.0f, sMax);
+}
+
 TEST(Fixtures, MkfixtureWritesTheFilesNamedOrAll)
 {
     VqTest::TempDir dir;

@@ -7,7 +7,8 @@ bash "$root/tools/install-deps.sh"
 
 build="$root/build/normal"
 cmake -S "$root" -B "$build" -DVQ_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Only the player and the archive: the tests are not needed to watch.
+cmake --build "$build" --target fennix show -j "$(nproc)"
 
 # The player opens ../demo.xpk, so it starts one folder below the archive.
 mkdir -p "$build/play"
