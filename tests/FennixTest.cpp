@@ -1,13 +1,16 @@
 #include "vq/Fennix.h"
 
+#include "support/DiskAudio.h"
 #include "support/ShowProbe.h"
 #include "support/ShowRun.h"
+#include "tools/lib/ModWriter.h"
 #include "vq/LoadInfo.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -305,3 +308,74 @@ TEST(ShowObject, AScriptWithoutScenesFadesOutAtOnce)
     EXPECT_GE(took, 2500);
     EXPECT_LT(took, 4000);
 }
+
+namespace {
+
+// The audio written by SDL's disk driver, read by the probes in every call but Draw.
+const VqTest::DiskAudio* g_pAudio = nullptr;
+
+long AudioWritten()
+{
+    return static_cast<long>(g_pAudio->Count());
+}
+
+bool Silent(const std::vector<int16_t>& samples, size_t from, size_t to)
+{
+    for (size_t i = from; i < to && i < samples.size(); ++i)
+        if (samples[i])
+            return false;
+    return true;
+}
+
+struct MusicCase {
+    const char* name;
+    const char* music; // the script's song name; the archive holds the song under both names
+    bool plays;
+};
+
+void PrintTo(const MusicCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PassMusic : public ::testing::TestWithParam<MusicCase> {
+};
+
+} // namespace
+
+TEST_P(PassMusic, StartsWithThePassAndStopsAtItsEnd)
+{
+    const MusicCase& c = GetParam();
+    VqTest::DiskAudio audio;
+    // Buffers at about the pace of playing, so that the song outlasts the pass.
+    setenv("SDL_DISKAUDIODELAY", "40", 1);
+    g_pAudio = &audio;
+    ProbeLog::MeterAudio(AudioWritten);
+    ShowRun run;
+    const std::string song = VqTools::BuildMod(60);
+    const auto error = run.Play(ShowScript("Music", c.music, SceneElement("s", "1000", true, ProbeElement("a", 0, 1000))),
+                                {{"fennix.mod", song}, {"*fennix.mod", song}});
+    ProbeLog::MeterAudio(nullptr);
+    ASSERT_EQ(nullptr, error) << Line(*error);
+
+    // What the mixer wrote before a change may still be on its way to the file: the buffer
+    // being written and what the file's stream holds back.
+    const size_t inFlight = 4 * 2048;
+    const size_t stopped = audio.Count() + inFlight;
+    ASSERT_TRUE(audio.WaitFor(stopped + inFlight));
+    const std::vector<int16_t> samples = audio.Samples();
+    const auto resets = ProbeLog::Calls(ProbeCall::Reset);
+    ASSERT_EQ(1u, resets.size());
+    const size_t beforePass = static_cast<size_t>(resets[0].audio);
+    ASSERT_LT(beforePass, stopped);
+    // Silent until the pass, sounding in it when there is a song, silent after it.
+    EXPECT_TRUE(Silent(samples, 0, beforePass));
+    EXPECT_EQ(c.plays, !Silent(samples, beforePass, stopped - inFlight));
+    EXPECT_TRUE(Silent(samples, stopped, samples.size()));
+    g_pAudio = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowObject, PassMusic,
+                         ::testing::Values(MusicCase{"Song", "fennix.mod", true},
+                                           MusicCase{"NameWithAStar", "*fennix.mod", false}),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });

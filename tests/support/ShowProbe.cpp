@@ -20,6 +20,7 @@ std::vector<ProbeCall> g_Calls;
 std::vector<Probe*> g_Probes;
 Uint32 g_MainThread = 0;
 const long* g_pAllocations = nullptr;
+long (*g_pAudioMeter)() = nullptr;
 SDL_mutex* g_pLock = SDL_CreateMutex();
 
 SDLKey KeyNamed(const std::string& name)
@@ -106,6 +107,11 @@ const long* ProbeLog::AllocationCounter()
     return g_pAllocations;
 }
 
+void ProbeLog::MeterAudio(long (*meter)())
+{
+    g_pAudioMeter = meter;
+}
+
 Probe::Probe() : m_Number(static_cast<int>(g_Probes.size()))
 {
     g_Probes.push_back(this);
@@ -131,6 +137,7 @@ void Probe::Record(ProbeCall::Kind kind, long t)
         call.progress = *Vq::Fennix::Instance(0, nullptr, "", "")->GetLoadInfo()->GetState(0);
     call.when = std::chrono::steady_clock::now();
     call.allocations = ProbeLog::AllocationCounter() ? *ProbeLog::AllocationCounter() : 0;
+    call.audio = g_pAudioMeter && kind != ProbeCall::Draw ? g_pAudioMeter() : 0;
     ProbeLog::Record(call);
 }
 

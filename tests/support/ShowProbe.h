@@ -36,6 +36,7 @@ struct ProbeCall {
     float progress;  // CacheData: the load progress (the cache thread holds the lock)
     std::chrono::steady_clock::time_point when;
     long allocations; // the count of the allocation counter, when one is installed
+    long audio;       // what the audio meter read, when one is installed
 };
 
 // The calls of every probe of a show, in the order they were made, kept in storage reserved
@@ -54,6 +55,8 @@ public:
     // Points at a counter of allocations, read into every record; null: none.
     static void CountAllocations(const long* counter);
     static const long* AllocationCounter();
+    // A function read into every record but those of Draw; null: none.
+    static void MeterAudio(long (*meter)());
 };
 
 // A handler that records each call made on it. Handler attributes:
