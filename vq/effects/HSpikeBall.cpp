@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,7 +17,7 @@ namespace {
 
 const char* const kSpikeModel = "models/double_cone.ms3d";
 
-// Spikes and sets together may hold at most this many rotations (and sets).
+// The most rotations that the sets of one ball may hold.
 const long long kMaxRotations = 1 << 20;
 
 const Keyframes<HSpikeBall::Attrib>::Table<13> kValues = {
@@ -68,11 +69,13 @@ void HSpikeBall::Init()
     m_Sticks = atoi(m_pHandlerAttr->Get("sticks"));
     m_States = atoi(m_pHandlerAttr->Get("states"));
 
-    const long long perSet = m_Sticks > 1 ? m_Sticks : 1;
+    // The sets hold sticks x states rotations, a set without spikes counting as one, and the
+    // cache thread draws three numbers for each: a script may ask for only so many.
+    const long long perSet = std::max(m_Sticks, 1);
     if (m_States > 0 && perSet * m_States > kMaxRotations)
-        throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") + " and \"states\" " +
-                                m_pHandlerAttr->Get("states") + " make more than " +
-                                std::to_string(kMaxRotations) + " rotations.");
+        throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") +
+                                " and \"states\" " + m_pHandlerAttr->Get("states") +
+                                " make more than " + std::to_string(kMaxRotations) + " rotations.");
     // Draw turns every spike between the sets of its two keys: each key must name a set.
     // The test is made on the number, so that no state outside int is ever truncated.
     if (m_Sticks >= 1) {
