@@ -46,15 +46,18 @@ TEST(Program, FailsBeforeAnyWindowWithTheTaggedLineAndStatus1)
         std::vector<VqTools::XpkEntry> entries;
         std::string line;
     };
+    const std::string script = std::string(kHeader) + "<show title=\"t\" music=\"*\">\n</show>\n";
     const Case cases[] = {
         {"no archive", false, {}, "[ReadXPK::Init] Can't open archive ../demo.xpk.\n"},
         {"no script", true, {{"demo.txt", "x"}}, "[ReadXPK::Read] Could not find demo.xml.\n"},
+        {"no video", true, {{"demo.xml", script}}, "[Fennix::Fennix] Failed to init SDL: No available video device\n"},
     };
     for (const Case& c : cases) {
         Stage stage;
         if (c.archive)
             stage.Archive(VqTools::BuildXpk(c.entries));
-        // Without a display: any start of SDL's video would fail with a line of its own.
+        // Without a display or a video driver: SDL's video cannot start at all, and the
+        // archive's errors come before it is tried.
         const VqTest::ProgramResult result = stage.Run({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "none"}});
         EXPECT_EQ(c.line, result.output) << c.name;
         EXPECT_EQ(1, result.status) << c.name;
