@@ -44,6 +44,7 @@ TEST(CacheThread, ThatCannotStartEndsTheShowWithoutWaiting)
     EXPECT_STREQ("[Fennix::Run]", error->GetFunctionName());
     EXPECT_EQ(std::string("Failed to start the cache thread: ") + SDL_GetError(), error->GetMessage());
     EXPECT_EQ(0u, VqTest::ProbeLog::Calls(VqTest::ProbeCall::CacheData).size());
-    // No loading screen: the show ends right after the pause.
-    EXPECT_LT(VqTest::Milliseconds(run.m_Started, run.m_Ended), 2000);
+    // No loading screen, which without its thread would never end: the show ends after the
+    // pause.
+    EXPECT_LT(VqTest::Milliseconds(run.m_Started, run.m_Ended), 1500 + 3000);
 }

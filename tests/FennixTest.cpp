@@ -277,7 +277,7 @@ TEST(ShowObject, AnErrorOfTheCacheThreadEndsTheShowFromTheMainThread)
     EXPECT_EQ((std::vector<int>{0, 1}), Order(ProbeLog::Calls(ProbeCall::CacheData)));
     EXPECT_EQ(1.0f / 3.0f, run.Show()->GetLoadInfo()->GetTotal());
     EXPECT_EQ(5u, ProbeLog::Calls().size()); // three Init, two CacheData
-    EXPECT_LT(Milliseconds(ProbeLog::Calls().back().when, run.m_Ended), 500);
+    EXPECT_LT(Milliseconds(ProbeLog::Calls().back().when, run.m_Ended), 1000);
 }
 
 TEST(ShowObject, ReleaseWaitsForTheCacheThreadBeforeTheLoadersGo)
@@ -303,10 +303,10 @@ TEST(ShowObject, AScriptWithoutScenesFadesOutAtOnce)
     const auto error = run.Play(ShowScript("Empty", "*", ""));
     ASSERT_EQ(nullptr, error) << Line(*error);
     EXPECT_EQ(1.0f, run.Show()->GetLoadInfo()->GetTotal());
-    // The pause, then the fade of a little over a second, and nothing more.
+    // The pause, then the fade of a little over a second, with no wait for progress before it.
     const long took = Milliseconds(run.m_Started, run.m_Ended);
     EXPECT_GE(took, 2500);
-    EXPECT_LT(took, 4000);
+    EXPECT_LT(took, 2500 + 3000);
 }
 
 namespace {

@@ -27,6 +27,8 @@ GLWindow::GLWindow(int width, int height) : m_Width(width), m_Height(height)
 
 GLWindow::~GLWindow()
 {
+    // Also what the driver loaded while the window was drawn to.
+    KeepLoadedLibraries();
     SDL_Quit();
 }
 

@@ -11,43 +11,18 @@
 
 namespace Vq {
 
-namespace {
-
-const Keyframes<HModel::Attrib>::Table<13> kValues = {
-    {"x", &HModel::Attrib::x},   {"y", &HModel::Attrib::y},   {"z", &HModel::Attrib::z},
-    {"xs", &HModel::Attrib::xs}, {"ys", &HModel::Attrib::ys}, {"zs", &HModel::Attrib::zs},
-    {"xr", &HModel::Attrib::xr}, {"yr", &HModel::Attrib::yr}, {"zr", &HModel::Attrib::zr},
-    {"r", &HModel::Attrib::r},   {"g", &HModel::Attrib::g},   {"b", &HModel::Attrib::b},
-    {"light", &HModel::Attrib::light},
-};
-
-} // namespace
-
 HModel::HModel()
 {
     m_pHandlerAttr->Insert("file", "required");
     m_pHandlerAttr->Insert("textured", "1");
     m_pHandlerAttr->Insert("ftex", "");
 
-    m_pNodeAttr->Insert("time", "required");
-    m_pNodeAttr->Insert("x", "0");
-    m_pNodeAttr->Insert("y", "0");
-    m_pNodeAttr->Insert("z", "0");
-    m_pNodeAttr->Insert("r", "1");
-    m_pNodeAttr->Insert("g", "1");
-    m_pNodeAttr->Insert("b", "1");
-    m_pNodeAttr->Insert("xs", "1");
-    m_pNodeAttr->Insert("ys", "1");
-    m_pNodeAttr->Insert("zs", "1");
-    m_pNodeAttr->Insert("xr", "0");
-    m_pNodeAttr->Insert("yr", "0");
-    m_pNodeAttr->Insert("zr", "0");
-    m_pNodeAttr->Insert("light", "1");
+    DeclareLitKey(m_pNodeAttr);
 }
 
 void HModel::Init()
 {
-    m_Keys.Build(m_NodeAttrs, kValues);
+    m_Keys.Build(m_NodeAttrs, kLitValues<Attrib>);
     m_Textured = atoi(m_pHandlerAttr->Get("textured")) != 0;
     m_FTex = m_pHandlerAttr->Get("ftex");
     SetupRange();
@@ -76,7 +51,7 @@ void HModel::LoadData()
 
 void HModel::Draw(long t)
 {
-    m_Keys.Animate(t, kValues);
+    m_Keys.Animate(t, kLitValues<Attrib>);
     const Attrib& key = m_Keys.Current();
 
     PlaceScaledKey(key);

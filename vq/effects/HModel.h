@@ -14,10 +14,7 @@ class Model;
 // model draws, which its groups without a texture of their own keep.
 class HModel : public Handler {
 public:
-    struct Attrib {
-        long time;
-        float x, y, z, xs, ys, zs, xr, yr, zr, r, g, b, light;
-    };
+    using Attrib = LitKey;
 
     HModel();
 

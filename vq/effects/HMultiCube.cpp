@@ -10,16 +10,6 @@ namespace Vq {
 
 namespace {
 
-const Keyframes<HMultiCube::Attrib>::Table<13> kValues = {
-    {"x", &HMultiCube::Attrib::x},   {"y", &HMultiCube::Attrib::y},
-    {"z", &HMultiCube::Attrib::z},   {"xs", &HMultiCube::Attrib::xs},
-    {"ys", &HMultiCube::Attrib::ys}, {"zs", &HMultiCube::Attrib::zs},
-    {"xr", &HMultiCube::Attrib::xr}, {"yr", &HMultiCube::Attrib::yr},
-    {"zr", &HMultiCube::Attrib::zr}, {"r", &HMultiCube::Attrib::r},
-    {"g", &HMultiCube::Attrib::g},   {"b", &HMultiCube::Attrib::b},
-    {"light", &HMultiCube::Attrib::light},
-};
-
 // The light sits above the grid's centre, in the grid's own coordinates.
 const float kLightPosition[4] = {0.0f, 0.0f, 8.0f, 1.0f};
 
@@ -37,25 +27,12 @@ HMultiCube::HMultiCube()
     m_pHandlerAttr->Insert("cubes", "4");
     m_pHandlerAttr->Insert("texture", "");
 
-    m_pNodeAttr->Insert("time", "required");
-    m_pNodeAttr->Insert("r", "1");
-    m_pNodeAttr->Insert("g", "1");
-    m_pNodeAttr->Insert("b", "1");
-    m_pNodeAttr->Insert("x", "0");
-    m_pNodeAttr->Insert("y", "0");
-    m_pNodeAttr->Insert("z", "0");
-    m_pNodeAttr->Insert("xs", "1");
-    m_pNodeAttr->Insert("ys", "1");
-    m_pNodeAttr->Insert("zs", "1");
-    m_pNodeAttr->Insert("xr", "0");
-    m_pNodeAttr->Insert("yr", "0");
-    m_pNodeAttr->Insert("zr", "0");
-    m_pNodeAttr->Insert("light", "1");
+    DeclareLitKey(m_pNodeAttr);
 }
 
 void HMultiCube::Init()
 {
-    m_Keys.Build(m_NodeAttrs, kValues);
+    m_Keys.Build(m_NodeAttrs, kLitValues<Attrib>);
     m_TexturePath = m_pHandlerAttr->Get("texture");
     SetupRange();
 }
@@ -79,7 +56,7 @@ void HMultiCube::LoadData()
 
 void HMultiCube::Draw(long t)
 {
-    m_Keys.Animate(t, kValues);
+    m_Keys.Animate(t, kLitValues<Attrib>);
     const Attrib& key = m_Keys.Current();
 
     PlaceScaledKey(key);

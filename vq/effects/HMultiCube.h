@@ -13,10 +13,7 @@ namespace Vq {
 // at its eye-space point for the handlers after it.
 class HMultiCube : public Handler {
 public:
-    struct Attrib {
-        long time;
-        float x, y, z, xs, ys, zs, xr, yr, zr, r, g, b, light;
-    };
+    using Attrib = LitKey;
 
     HMultiCube();
 

@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,18 +17,8 @@ namespace {
 
 const char* const kSpikeModel = "models/double_cone.ms3d";
 
-// Spikes and sets together may hold at most this many rotations (and sets).
+// The most rotations that the sets of one ball may hold.
 const long long kMaxRotations = 1 << 20;
-
-const Keyframes<HSpikeBall::Attrib>::Table<13> kValues = {
-    {"x", &HSpikeBall::Attrib::x},   {"y", &HSpikeBall::Attrib::y},
-    {"z", &HSpikeBall::Attrib::z},   {"xs", &HSpikeBall::Attrib::xs},
-    {"ys", &HSpikeBall::Attrib::ys}, {"zs", &HSpikeBall::Attrib::zs},
-    {"xr", &HSpikeBall::Attrib::xr}, {"yr", &HSpikeBall::Attrib::yr},
-    {"zr", &HSpikeBall::Attrib::zr}, {"r", &HSpikeBall::Attrib::r},
-    {"g", &HSpikeBall::Attrib::g},   {"b", &HSpikeBall::Attrib::b},
-    {"light", &HSpikeBall::Attrib::light},
-};
 
 // A generator value of 0 to 2^31 - 1 as an angle of 0 to 360 degrees.
 float Angle(int value)
@@ -42,37 +33,26 @@ HSpikeBall::HSpikeBall()
     m_pHandlerAttr->Insert("sticks", "32");
     m_pHandlerAttr->Insert("states", "1");
 
-    m_pNodeAttr->Insert("time", "required");
-    m_pNodeAttr->Insert("r", "1");
-    m_pNodeAttr->Insert("g", "1");
-    m_pNodeAttr->Insert("b", "1");
-    m_pNodeAttr->Insert("x", "0");
-    m_pNodeAttr->Insert("y", "0");
-    m_pNodeAttr->Insert("z", "0");
-    m_pNodeAttr->Insert("xs", "1");
-    m_pNodeAttr->Insert("ys", "1");
-    m_pNodeAttr->Insert("zs", "1");
-    m_pNodeAttr->Insert("xr", "0");
-    m_pNodeAttr->Insert("yr", "0");
-    m_pNodeAttr->Insert("zr", "0");
-    m_pNodeAttr->Insert("light", "1");
+    DeclareLitKey(m_pNodeAttr);
     m_pNodeAttr->Insert("state", "0");
 }
 
 void HSpikeBall::Init()
 {
     static const char* fn = "[HSpikeBall::Init]";
-    m_Keys.Build(m_NodeAttrs, kValues, [](Map& node, Attrib& key) {
+    m_Keys.Build(m_NodeAttrs, kLitValues<Attrib>, [](Map& node, Attrib& key) {
         key.state = KeyNumber(node.Get("state"));
     });
     m_Sticks = atoi(m_pHandlerAttr->Get("sticks"));
     m_States = atoi(m_pHandlerAttr->Get("states"));
 
-    const long long perSet = m_Sticks > 1 ? m_Sticks : 1;
+    // The sets hold sticks x states rotations, a set without spikes counting as one, and the
+    // cache thread draws three numbers for each: a script may ask for only so many.
+    const long long perSet = std::max(m_Sticks, 1);
     if (m_States > 0 && perSet * m_States > kMaxRotations)
-        throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") + " and \"states\" " +
-                                m_pHandlerAttr->Get("states") + " make more than " +
-                                std::to_string(kMaxRotations) + " rotations.");
+        throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") +
+                                " and \"states\" " + m_pHandlerAttr->Get("states") +
+                                " make more than " + std::to_string(kMaxRotations) + " rotations.");
     // Draw turns every spike between the sets of its two keys: each key must name a set.
     // The test is made on the number, so that no state outside int is ever truncated.
     if (m_Sticks >= 1) {
@@ -118,7 +98,7 @@ void HSpikeBall::LoadData()
 
 void HSpikeBall::Draw(long t)
 {
-    const float f = m_Keys.Animate(t, kValues);
+    const float f = m_Keys.Animate(t, kLitValues<Attrib>);
     const Attrib& key = m_Keys.Current();
 
     m_Rotations.clear();

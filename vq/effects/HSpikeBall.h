@@ -15,9 +15,7 @@ class Model;
 // the one set to its rotation in the other.
 class HSpikeBall : public Handler {
 public:
-    struct Attrib {
-        long time;
-        float x, y, z, xs, ys, zs, xr, yr, zr, r, g, b, light;
+    struct Attrib : LitKey {
         float state;
     };
     // One spike's angles in degrees about x, y and z.

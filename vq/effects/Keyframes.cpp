@@ -18,6 +18,15 @@ void ScaleKey(float xs, float ys, float zs)
     glScalef(xs, ys, zs);
 }
 
+void DeclareLitKey(Map* nodeAttr)
+{
+    nodeAttr->Insert("time", "required");
+    for (const char* one : {"xs", "ys", "zs", "r", "g", "b", "light"})
+        nodeAttr->Insert(one, "1");
+    for (const char* zero : {"x", "y", "z", "xr", "yr", "zr"})
+        nodeAttr->Insert(zero, "0");
+}
+
 void SetLight1Colour(float light, float r, float g, float b)
 {
     const double k = light * 0.3;

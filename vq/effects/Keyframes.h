@@ -155,4 +155,24 @@ void SetLight1Colour(const Attrib& key)
     SetLight1Colour(key.light, key.r, key.g, key.b);
 }
 
+// The key record of the lit effects (model, multicube, spike ball): place, size, turn, the
+// colour of light 1 and its brightness.
+struct LitKey {
+    long time;
+    float x, y, z, xs, ys, zs, xr, yr, zr, r, g, b, light;
+};
+
+// The animated values of a key record built on LitKey.
+template <class Attrib>
+inline const KeyValue<Attrib> kLitValues[13] = {
+    {"x", &Attrib::x},   {"y", &Attrib::y},   {"z", &Attrib::z},   {"xs", &Attrib::xs},
+    {"ys", &Attrib::ys}, {"zs", &Attrib::zs}, {"xr", &Attrib::xr}, {"yr", &Attrib::yr},
+    {"zr", &Attrib::zr}, {"r", &Attrib::r},   {"g", &Attrib::g},   {"b", &Attrib::b},
+    {"light", &Attrib::light},
+};
+
+// Declares LitKey's node attributes: "time" required; sizes, colour and brightness 1; places
+// and turns 0.
+void DeclareLitKey(Map* nodeAttr);
+
 } // namespace Vq
