@@ -90,18 +90,38 @@ bool Inside(const Polygon& polygon, float x, float y)
 }
 
 // The share of each pixel that the union of the polygons covers, from 4 x 4 samples; the
-// polygons are in pixels with y upwards from the bottom edge.
+// polygons are in pixels with y upwards from the bottom edge. Only the polygons whose bounds
+// reach a pixel are tested for its samples.
 std::vector<float> Coverage(unsigned width, unsigned height, const std::vector<Polygon>& shapes)
 {
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Bounds> bounds;
+    for (const Polygon& shape : shapes) {
+        Bounds b = {shape[0].x, shape[0].y, shape[0].x, shape[0].y};
+        for (const Point& p : shape)
+            b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+        bounds.push_back(b);
+    }
     std::vector<float> cover(static_cast<size_t>(width) * height);
+    std::vector<const Polygon*> near;
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x) {
+            const float left = static_cast<float>(x), bottom = static_cast<float>(height - 1 - y);
+            near.clear();
+            for (size_t i = 0; i < shapes.size(); ++i)
+                if (bounds[i].x0 <= left + 1 && left <= bounds[i].x1 && bounds[i].y0 <= bottom + 1 &&
+                    bottom <= bounds[i].y1)
+                    near.push_back(&shapes[i]);
+            if (near.empty())
+                continue;
             int hits = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) {
-                    const float px = x + (sx + 0.5f) / 4, py = height - y - (sy + 0.5f) / 4;
-                    hits += std::any_of(shapes.begin(), shapes.end(),
-                                        [&](const Polygon& s) { return Inside(s, px, py); });
+                    const float px = left + (sx + 0.5f) / 4, py = bottom + 1 - (sy + 0.5f) / 4;
+                    hits += std::any_of(near.begin(), near.end(),
+                                        [&](const Polygon* s) { return Inside(*s, px, py); });
                 }
             cover[static_cast<size_t>(y) * width + x] = hits / 16.0f;
         }
