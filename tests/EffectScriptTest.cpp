@@ -1,9 +1,8 @@
 // The camera and image effects as the script interpreter builds them from a script.
 
-#include "support/MemoryReader.h"
+#include "support/EffectScript.h"
 
 #include "vq/Exception.h"
-#include "vq/HandlerFactory.h"
 #include "vq/effects/HCamera.h"
 #include "vq/effects/HImage.h"
 #include "vq/script/ScriptParser.h"
@@ -14,33 +13,7 @@
 
 namespace {
 
-// The interpreter with the two effects registered, reading the script through a file source
-// in memory.
-class Script : public Vq::ScriptParser {
-public:
-    explicit Script(const std::string& scene)
-    {
-        auto* reader = new VqTest::MemoryReader;
-        reader->Add("demo.xml", "<?xml version=\"1.0\"?>\n<demo title=\"t\" music=\"*\" >\n"
-                                "<scene id=\"s\" runtime=\"1000\" active=\"1\" >\n" +
-                                    scene + "</scene>\n</demo>\n");
-        m_pReader = reader;
-        m_pScript = reader->GetFile("demo.xml");
-        AddHandlerFactory("image", new Vq::HandlerFactory<Vq::HImage>);
-        AddHandlerFactory("camera", new Vq::HandlerFactory<Vq::HCamera>);
-    }
-
-    // "tag message" of the fault, or "" when the script is taken.
-    std::string Fault()
-    {
-        try {
-            Parse();
-        } catch (const Vq::Exception& e) {
-            return std::string(e.GetFunctionName()) + " " + e.GetMessage();
-        }
-        return "";
-    }
-};
+using Script = VqTest::EffectScript;
 
 TEST(EffectScript, CurveAndTypeTextsAsTheScriptLeavesThem)
 {

@@ -1,12 +1,9 @@
 // The model, multicube and spike-ball effects as the script interpreter builds them from a
 // script.
 
-#include "support/MemoryReader.h"
+#include "support/EffectScript.h"
 
 #include "vq/Exception.h"
-#include "vq/HandlerFactory.h"
-#include "vq/effects/HModel.h"
-#include "vq/effects/HMultiCube.h"
 #include "vq/effects/HSpikeBall.h"
 #include "vq/script/ScriptParser.h"
 
@@ -16,34 +13,7 @@
 
 namespace {
 
-// The interpreter with the three effects registered, reading one scene through a file source
-// in memory.
-class Script : public Vq::ScriptParser {
-public:
-    explicit Script(const std::string& scene)
-    {
-        auto* reader = new VqTest::MemoryReader;
-        reader->Add("demo.xml", "<?xml version=\"1.0\"?>\n<demo title=\"t\" music=\"*\" >\n"
-                                "<scene id=\"s\" runtime=\"1000\" active=\"1\" >\n" +
-                                    scene + "</scene>\n</demo>\n");
-        m_pReader = reader;
-        m_pScript = reader->GetFile("demo.xml");
-        AddHandlerFactory("model", new Vq::HandlerFactory<Vq::HModel>);
-        AddHandlerFactory("spikeball", new Vq::HandlerFactory<Vq::HSpikeBall>);
-        AddHandlerFactory("multicube", new Vq::HandlerFactory<Vq::HMultiCube>);
-    }
-
-    // "tag message" of the fault, or "" when the script is taken.
-    std::string Fault()
-    {
-        try {
-            Parse();
-        } catch (const Vq::Exception& e) {
-            return std::string(e.GetFunctionName()) + " " + e.GetMessage();
-        }
-        return "";
-    }
-};
+using Script = VqTest::EffectScript;
 
 std::string Ball(const char* handler, const char* first, const char* last)
 {

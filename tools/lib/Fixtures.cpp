@@ -27,6 +27,37 @@ void Set4(float* out, float r, float g, float b, float a)
 }
 
 // 256 x 256 RGB: red grows to the right, green downwards, blue to the left.
+// The triangles of a closed tube whose vertex i * sides + j lies at step i along it and angle
+// j around it, with the normals given per vertex: each quad (i, j), (i + 1, j), (i + 1, j + 1),
+// (i, j + 1), counter-clockwise seen from outside, as two triangles, appended to the model as
+// one group with material 0. The texture wraps four times along the tube and once around.
+Ms3dGroup TubeGroup(Ms3dModel& model, const std::vector<float>& normals, unsigned steps, unsigned sides,
+                    const char* name)
+{
+    Ms3dGroup group;
+    group.name = name;
+    group.material = 0;
+    for (unsigned i = 0; i < steps; ++i)
+        for (unsigned j = 0; j < sides; ++j) {
+            const unsigned corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+            for (const auto& picks : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+                Ms3dTriangle triangle;
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned ci = corners[picks[k]][0], cj = corners[picks[k]][1];
+                    const unsigned vertex = (ci % steps) * sides + cj % sides;
+                    triangle.vertices[k] = vertex;
+                    Set3(triangle.normals[k], normals[3 * vertex], normals[3 * vertex + 1],
+                         normals[3 * vertex + 2]);
+                    triangle.s[k] = 4.0f * ci / steps;
+                    triangle.t[k] = static_cast<float>(cj) / sides;
+                }
+                group.triangles.push_back(static_cast<unsigned>(model.triangles.size()));
+                model.triangles.push_back(triangle);
+            }
+        }
+    return group;
+}
+
 std::string Gradient()
 {
     const unsigned size = 256;
@@ -192,30 +223,7 @@ Ms3dModel Torus(unsigned rings, unsigned sides, float major, float minor)
             normals.insert(normals.end(),
                            {std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v)});
         }
-    Ms3dGroup group;
-    group.name = "torus";
-    group.material = 0;
-    for (unsigned i = 0; i < rings; ++i)
-        for (unsigned j = 0; j < sides; ++j) {
-            // The quad (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1), counter-clockwise
-            // seen from outside, as two triangles.
-            const unsigned corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
-            for (const auto& picks : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
-                Ms3dTriangle triangle;
-                for (int k = 0; k < 3; ++k) {
-                    const unsigned ci = corners[picks[k]][0], cj = corners[picks[k]][1];
-                    const unsigned vertex = (ci % rings) * sides + cj % sides;
-                    triangle.vertices[k] = vertex;
-                    Set3(triangle.normals[k], normals[3 * vertex], normals[3 * vertex + 1],
-                         normals[3 * vertex + 2]);
-                    triangle.s[k] = 4.0f * ci / rings;
-                    triangle.t[k] = static_cast<float>(cj) / sides;
-                }
-                group.triangles.push_back(static_cast<unsigned>(model.triangles.size()));
-                model.triangles.push_back(triangle);
-            }
-        }
-    model.groups.push_back(group);
+    model.groups.push_back(TubeGroup(model, normals, rings, sides, "torus"));
 
     Ms3dMaterial checker;
     checker.name = "checker";
@@ -267,28 +275,7 @@ Ms3dModel TorusKnot(unsigned p, unsigned q, unsigned segments, unsigned sides, f
             normals.insert(normals.end(), n.begin(), n.end());
         }
     }
-    Ms3dGroup group;
-    group.name = "knot";
-    group.material = 0;
-    for (unsigned i = 0; i < segments; ++i)
-        for (unsigned j = 0; j < sides; ++j) {
-            const unsigned corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
-            for (const auto& picks : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-                Ms3dTriangle triangle;
-                for (int k = 0; k < 3; ++k) {
-                    const unsigned ci = corners[picks[k]][0], cj = corners[picks[k]][1];
-                    const unsigned vertex = (ci % segments) * sides + cj % sides;
-                    triangle.vertices[k] = vertex;
-                    Set3(triangle.normals[k], normals[3 * vertex], normals[3 * vertex + 1],
-                         normals[3 * vertex + 2]);
-                    triangle.s[k] = 4.0f * ci / segments;
-                    triangle.t[k] = static_cast<float>(cj) / sides;
-                }
-                group.triangles.push_back(static_cast<unsigned>(model.triangles.size()));
-                model.triangles.push_back(triangle);
-            }
-        }
-    model.groups.push_back(group);
+    model.groups.push_back(TubeGroup(model, normals, segments, sides, "knot"));
 
     Ms3dMaterial pearl;
     pearl.name = "pearl";
