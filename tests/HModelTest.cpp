@@ -2,6 +2,7 @@
 
 #include "vq/Exception.h"
 #include "support/Effects.h"
+#include "support/GLState.h"
 #include "support/GLWindow.h"
 #include "support/Resources.h"
 #include "tools/lib/Ms3dWriter.h"
@@ -19,18 +20,10 @@ namespace {
 
 using VqTest::Attributes;
 using VqTest::MakeEffect;
-
-// Under this projection one unit is 80 pixels and the origin is the window's centre.
-void Project()
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-4, 4, -3, 3, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+using VqTest::GetLight;
+using VqTest::GetFloats;
+using VqTest::GetInt;
+using VqTest::ProjectCentred;
 
 struct Square {
     explicit Square(float x) : centreX(x) {}
@@ -103,27 +96,6 @@ void ExpectPixel(const VqTest::GLWindow& window, int x, int y, const Rgb& expect
         EXPECT_NEAR(expected[c], pixel[c], 2) << what << " at (" << x << ", " << y << "), channel " << c;
 }
 
-std::array<float, 4> GetLight(GLenum name)
-{
-    std::array<float, 4> value{};
-    glGetLightfv(GL_LIGHT1, name, value.data());
-    return value;
-}
-
-std::array<float, 4> GetFloats(GLenum name)
-{
-    std::array<float, 4> value{};
-    glGetFloatv(name, value.data());
-    return value;
-}
-
-GLint GetInt(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 int Channel(double light, double c)
 {
     return std::min(255, static_cast<int>(light * 0.3 * c * 255 + 0.5));
@@ -166,7 +138,7 @@ TEST_F(ModelEffect, LightOneAndTheAmbientLightTakeLightTimesPointThreeTimesTheCo
         last.insert(last.end(), c.colour.begin(), c.colour.end());
         auto model = MakeEffect<Vq::HModel>({{"file", "models/squares.ms3d"}}, {first, last});
         resources.Prepare(*model);
-        Project();
+        ProjectCentred();
         model->Draw(250);
 
         const std::array<float, 4> diffuse = {static_cast<float>(c.light * 0.3 * c.r),
@@ -236,7 +208,7 @@ TEST_F(ModelEffect, TexturesShowOnlyWhenTexturedAndGroupsWithoutOneKeepTheBindin
             {{"file", c.file}, {"textured", c.textured}, {"ftex", c.ftex}},
             {{{"time", "0"}, {"light", "4"}}, {{"time", "1000"}, {"light", "4"}}});
         resources.Prepare(*model);
-        Project();
+        ProjectCentred();
         // A texture left bound by someone else is replaced.
         glBindTexture(GL_TEXTURE_2D, 4711);
         model->Draw(0);
@@ -266,7 +238,7 @@ TEST_F(ModelEffect, TwoHandlersNamingOneFileShareItsModel)
     right->Reset();
     EXPECT_EQ(1, resources.reader.Reads());
 
-    Project();
+    ProjectCentred();
     left->Draw(5);
     right->Draw(5);
     const Rgb lit = {153, 153, 153};
@@ -302,7 +274,7 @@ TEST_F(ModelEffect, DrawLeavesColourLightsBindingAndMaterialAndRestoresTheRest)
             {{{"time", "0"}, {"light", "0.5"}, {"g", "0.5"}, {"zr", "30"}, {"xs", "2"}},
              {{"time", "1000"}, {"light", "0.5"}, {"g", "0.5"}, {"zr", "30"}, {"xs", "2"}}});
         resources.Prepare(*model);
-        Project();
+        ProjectCentred();
         glTranslatef(0.25f, 0.5f, -1);
         std::array<float, 16> before{}, after{};
         glGetFloatv(GL_MODELVIEW_MATRIX, before.data());

@@ -3,6 +3,7 @@
 #include "vq/Exception.h"
 #include "vq/effects/HCamera.h"
 #include "support/Effects.h"
+#include "support/GLState.h"
 #include "support/GLWindow.h"
 #include "support/Resources.h"
 #include "tools/lib/PngWriter.h"
@@ -19,6 +20,10 @@ namespace {
 
 using VqTest::Attributes;
 using VqTest::MakeEffect;
+using VqTest::GetLight;
+using VqTest::GetFloats;
+using VqTest::GetInt;
+using VqTest::Frame;
 
 // Two keys, at 0 and 1000 ms, with the same attributes.
 std::vector<Attributes> Held(const Attributes& more)
@@ -60,36 +65,6 @@ int PixelY(float y) { return static_cast<int>((y + 7.5f) * 32); }
 bool Dark(const std::vector<unsigned char>& pixel)
 {
     return pixel[0] < 3 && pixel[1] < 3 && pixel[2] < 3;
-}
-
-std::vector<unsigned char> Frame()
-{
-    std::vector<unsigned char> rgb(640 * 480 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
-}
-
-std::array<float, 4> GetLight(GLenum name)
-{
-    std::array<float, 4> value{};
-    glGetLightfv(GL_LIGHT1, name, value.data());
-    return value;
-}
-
-std::array<float, 4> GetFloats(GLenum name)
-{
-    std::array<float, 4> value{};
-    glGetFloatv(name, value.data());
-    return value;
-}
-
-GLint GetInt(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
 }
 
 std::string Plain(unsigned char r, unsigned char g, unsigned char b)

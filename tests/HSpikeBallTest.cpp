@@ -2,6 +2,7 @@
 
 #include "vq/Exception.h"
 #include "support/Effects.h"
+#include "support/GLState.h"
 #include "support/GLWindow.h"
 #include "support/Resources.h"
 #include "tools/lib/Fixtures.h"
@@ -21,6 +22,9 @@ namespace {
 
 using VqTest::Attributes;
 using VqTest::MakeEffect;
+using VqTest::GetFloats;
+using VqTest::Frame;
+using VqTest::ProjectCentred;
 using Rotation = Vq::HSpikeBall::Rotation;
 using Set = std::vector<Rotation>;
 
@@ -67,34 +71,6 @@ Set Between(const Set& a, const Set& b, float f)
         result.push_back({a[i].x + f * (b[i].x - a[i].x), a[i].y + f * (b[i].y - a[i].y),
                           a[i].z + f * (b[i].z - a[i].z)});
     return result;
-}
-
-std::vector<unsigned char> Frame()
-{
-    std::vector<unsigned char> rgb(640 * 480 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
-}
-
-// 80 pixels a unit, the origin at the window's centre.
-void Project()
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-4, 4, -3, 3, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-std::array<float, 4> GetFloats(GLenum name)
-{
-    std::array<float, 4> value{};
-    glGetFloatv(name, value.data());
-    return value;
 }
 
 TEST(SpikeBallSets, ThreeValuesPerSpikeAndSetFromTheGeneratorInSetSpikeAxisOrder)
@@ -263,7 +239,7 @@ TEST_F(SpikeBallEffect, AKeysSetIndexIsItsStateTruncatedTowardZero)
         SCOPED_TRACE(std::string("state ") + c.first);
         auto ball = Ball({{"sticks", "4"}, {"states", "3"}}, {{0, c.first}, {1000, c.first}});
         resources.Prepare(*ball);
-        Project();
+        ProjectCentred();
         ball->Draw(500);
         ExpectSame(ball->GetRotationSets()[c.second], ball->GetRotations());
     }
@@ -299,7 +275,7 @@ TEST_F(SpikeBallEffect, SpikesTurnBetweenTheSetsOfTheirKeysWithoutWrapping)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ball->Reset();
-        Project();
+        ProjectCentred();
         for (const Step& frame : c.frames) {
             SCOPED_TRACE("t " + std::to_string(frame.t));
             ball->Draw(frame.t);
@@ -325,7 +301,7 @@ TEST_F(SpikeBallEffect, SpikesAreDrawnAboutTheBallsPlaceAndNoneWithoutSticks)
         SCOPED_TRACE(std::string("sticks ") + c.sticks);
         auto ball = Ball({{"sticks", c.sticks}, {"states", "2"}}, {{0, "0"}, {1000, "1"}}, {{"x", "2"}});
         resources.Prepare(*ball);
-        Project();
+        ProjectCentred();
         ball->Draw(300);
 
         // Spikes reach one unit from the centre at x = 2: pixels 400 to 560.
@@ -356,7 +332,7 @@ TEST_F(SpikeBallEffect, DrawLeavesColourLightAndMaterialAndTouchesNothingElse)
         auto ball = Ball({{"sticks", "5"}}, {{0, "0"}, {1000, "0"}},
                          {{"light", "2"}, {"r", "0.5"}, {"g", "0.25"}, {"b", "1"}, {"xr", "40"}, {"ys", "3"}});
         resources.Prepare(*ball);
-        Project();
+        ProjectCentred();
         glTranslatef(0.5f, 0, -2);
         std::array<float, 16> before{}, after{};
         glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
