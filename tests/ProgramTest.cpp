@@ -1,14 +1,16 @@
 // The fennix program as it is started: from a folder whose parent may hold demo.xpk.
 
+#include "support/HugePngs.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "tools/lib/XpkWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,4 +95,37 @@ TEST(Program, PlaysAShowOfScenesWithoutEffectsToItsEnd)
     // The pause, the fade, the two active scenes; not the inactive one of 100 s.
     EXPECT_GE(result.milliseconds, 1500 + 1000 + 600);
     EXPECT_LT(result.milliseconds, 60000);
+}
+
+namespace {
+
+// A script of scenes of duration 0, each holding one image effect that would draw from 1000 ms
+// on: the scenes cache and load their images, and play draws nothing.
+std::string ImageScenes(const std::vector<std::string>& files)
+{
+    std::string script = std::string(kHeader) + "<show title=\"Images\" music=\"*\">\n";
+    for (size_t i = 0; i < files.size(); ++i)
+        script += "\t<scene id=\"s" + std::to_string(i + 1) + "\" runtime=\"0\" active=\"1\">\n"
+                  "\t\t<image file=\"" + files[i] + "\">\n"
+                  "\t\t\t<key time=\"1000\" />\n"
+                  "\t\t\t<key time=\"1001\" />\n"
+                  "\t\t</image>\n"
+                  "\t</scene>\n";
+    return script + "</show>\n";
+}
+
+} // namespace
+
+TEST(Program, RefusesAnImageTooLargeBeforeTakingItsMemory)
+{
+    for (const VqTest::NamedPng& png : VqTest::HugePngs()) {
+        SCOPED_TRACE(png.name);
+        Stage stage;
+        stage.Archive(VqTools::BuildXpk({{"demo.xml", ImageScenes({"images/huge.png"})}, {"images/huge.png", png.bytes}}));
+        const VqTest::ProgramResult result = stage.Run(Windowed());
+        EXPECT_EQ("[Image::Load] Image too large: images/huge.png.\n", result.output);
+        EXPECT_EQ(1, result.status);
+        // Gigabytes had the pixels been taken or touched; the player itself needs far less.
+        EXPECT_LT(result.peakKilobytes, 512L * 1024);
+    }
 }
