@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,7 +40,7 @@ std::string Trim(const std::string& text)
 //
 // A message is written as its line with "{}" for every piece that the program fills in at run
 // time: "[ReadXPK::Read] Could not find {}.". The scanner reads these forms:
-//   throw Exception(fn, EXPR)         fn is the nearest `static const char* fn = "[...]"` before
+//   throw Exception(fn, EXPR)         fn is the nearest `const char* fn = "[...]"` before
 //   throw Exception("[Tag]", EXPR)
 //   std::cout << "[Tag] ..." << ... << std::endl
 // where EXPR joins pieces with "+": string literals (also inside std::string(...)), the names
@@ -50,6 +49,30 @@ std::string Trim(const std::string& text)
 // which is a filled-in piece. An EXPR that is the std::string parameter of a lambda stands for
 // the arguments of that lambda's calls. An Exception made from another one's tag is passed on,
 // not raised, and is not a message of its own.
+
+bool IsWordChar(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsIdentifier(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (!IsWordChar(c))
+            return false;
+    return true;
+}
+
+// The first `word` at or after `from` that does not continue a longer name.
+size_t FindWord(const std::string& s, const std::string& word, size_t from)
+{
+    for (size_t at = s.find(word, from); at != std::string::npos; at = s.find(word, at + 1))
+        if (at == 0 || !IsWordChar(s[at - 1]))
+            return at;
+    return std::string::npos;
+}
 
 // Index just past the string or character literal that starts at i; its decoded characters are
 // appended to `decoded` when it is given.
@@ -70,26 +93,8 @@ size_t SkipLiteral(const std::string& s, size_t i, std::string* decoded = nullpt
     return i + 1;
 }
 
-// Index of the bracket that closes the one at `open`.
-size_t Closing(const std::string& s, size_t open)
-{
-    int depth = 0;
-    for (size_t i = open; i < s.size();) {
-        const char c = s[i];
-        if (c == '"' || c == '\'') {
-            i = SkipLiteral(s, i);
-            continue;
-        }
-        if (c == '(' || c == '[' || c == '{')
-            ++depth;
-        else if ((c == ')' || c == ']' || c == '}') && --depth == 0)
-            return i;
-        ++i;
-    }
-    return std::string::npos;
-}
-
-// Index of the first `end` at bracket depth 0 from `from` on, outside literals.
+// Index of the first `end` at bracket depth 0 from `from` on, outside literals; with `end`
+// empty, of the bracket that closes the one at `from`.
 size_t FindTop(const std::string& s, size_t from, const std::string& end)
 {
     int depth = 0;
@@ -99,15 +104,20 @@ size_t FindTop(const std::string& s, size_t from, const std::string& end)
             i = SkipLiteral(s, i);
             continue;
         }
-        if (depth == 0 && s.compare(i, end.size(), end) == 0)
+        if (depth == 0 && !end.empty() && s.compare(i, end.size(), end) == 0)
             return i;
         if (c == '(' || c == '[' || c == '{')
             ++depth;
-        else if (c == ')' || c == ']' || c == '}')
-            --depth;
+        else if ((c == ')' || c == ']' || c == '}') && --depth == 0 && end.empty())
+            return i;
         ++i;
     }
     return std::string::npos;
+}
+
+size_t Closing(const std::string& s, size_t open)
+{
+    return FindTop(s, open, "");
 }
 
 std::vector<std::string> SplitTop(const std::string& s, const std::string& separator)
@@ -135,6 +145,17 @@ bool Literals(const std::string& s, std::string& text)
     return i == s.size();
 }
 
+// What stands between "head(" and the ")" that ends the whole of `part`, or false.
+bool Call(const std::string& part, const std::string& head, std::string& inside)
+{
+    const size_t open = head.size();
+    if (part.compare(0, open, head) != 0 || part.size() <= open || part[open] != '(' ||
+        Closing(part, open) != part.size() - 1)
+        return false;
+    inside = part.substr(open + 1, part.size() - open - 2);
+    return true;
+}
+
 class SourceFile {
 public:
     explicit SourceFile(std::string text) : m_Text(std::move(text)) {}
@@ -143,16 +164,18 @@ public:
     std::vector<std::string> Messages() const
     {
         std::vector<std::string> lines;
-        for (size_t at = 0; (at = Find(R"(\bException\()", at)) != std::string::npos; ++at)
+        for (size_t at = 0; (at = FindWord(m_Text, "Exception(", at)) != std::string::npos; ++at)
             ExceptionAt(at, lines);
-        for (size_t at = 0; (at = Find(R"(std::cout\s*<<)", at)) != std::string::npos; ++at) {
-            const size_t start = m_Text.find("<<", at) + 2;
-            const size_t end = m_Text.find("std::endl", start);
-            std::string line, first;
-            std::vector<std::string> parts = SplitTop(m_Text.substr(start, end - start), "<<");
-            parts.pop_back();  // the empty piece before std::endl
-            if (parts.empty() || !Literals(parts[0], first) || first.empty() || first[0] != '[')
+        for (size_t at = 0; (at = FindWord(m_Text, "std::cout", at)) != std::string::npos; ++at) {
+            const size_t start = m_Text.find_first_not_of(" \t\n", at + 9);
+            if (m_Text.compare(start, 2, "<<") != 0)
                 continue;
+            const size_t end = m_Text.find("std::endl", start);
+            std::vector<std::string> parts = SplitTop(m_Text.substr(start + 2, end - start - 2), "<<");
+            parts.pop_back();  // the empty piece before std::endl
+            std::string line, first;
+            if (parts.empty() || !Literals(parts[0], first) || first.empty() || first[0] != '[')
+                continue;  // not a tagged line of its own
             for (const std::string& part : parts)
                 line += Template(part);
             lines.push_back(line);
@@ -161,32 +184,20 @@ public:
     }
 
 private:
-    size_t Find(const std::string& pattern, size_t from) const
-    {
-        std::smatch match;
-        const std::regex re(pattern);
-        if (from > m_Text.size() ||
-            !std::regex_search(m_Text.begin() + static_cast<long>(from), m_Text.end(), match, re))
-            return std::string::npos;
-        return from + static_cast<size_t>(match.position(0));
-    }
-
     // The tag that `fn` names at `at`: the nearest declaration before it.
     std::string TagBefore(size_t at) const
     {
-        static const std::regex declaration(R"re(static\s+const\s+char\*\s+fn\s*=\s*"([^"]*)")re");
+        const size_t declaration = m_Text.rfind("const char* fn = \"", at);
         std::string tag;
-        const std::string before = m_Text.substr(0, at);
-        for (std::sregex_iterator it(before.begin(), before.end(), declaration), end; it != end; ++it)
-            tag = (*it)[1];
+        if (declaration != std::string::npos)
+            SkipLiteral(m_Text, m_Text.find('"', declaration), &tag);
         return tag;
     }
 
     void ExceptionAt(size_t at, std::vector<std::string>& lines) const
     {
         const size_t open = m_Text.find('(', at);
-        const size_t close = Closing(m_Text, open);
-        const std::vector<std::string> args = SplitTop(m_Text.substr(open + 1, close - open - 1), ",");
+        const std::vector<std::string> args = SplitTop(m_Text.substr(open + 1, Closing(m_Text, open) - open - 1), ",");
         if (args.size() != 2)
             return;
         std::string tag;
@@ -195,35 +206,59 @@ private:
         else if (!Literals(args[0], tag))
             return;  // another error's tag: passed on, not raised here
 
-        // The parameter of a lambda that throws it: the messages are its callers' arguments.
-        if (!std::regex_match(args[1], std::regex(R"(\w+)"))) {
+        // The parameter of a lambda `const auto NAME = [...](const std::string& PARAMETER)`:
+        // the messages are the arguments of NAME's calls.
+        const size_t parameter = IsIdentifier(args[1]) ? m_Text.find("](const std::string& " + args[1] + ")")
+                                                       : std::string::npos;
+        if (parameter == std::string::npos) {
             lines.push_back(tag + " " + Template(args[1]));
             return;
         }
-        const std::regex lambda(R"(const\s+auto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\(\s*const\s+std::string&\s+)" +
-                                args[1] + R"(\s*\))");
-        std::smatch match;
-        if (std::regex_search(m_Text, match, lambda)) {
-            const std::string call = R"(\b)" + match[1].str() + R"(\()";
-            for (size_t c = 0; (c = Find(call, c)) != std::string::npos; ++c) {
-                const size_t callOpen = m_Text.find('(', c);
-                const std::string arg = m_Text.substr(callOpen + 1, Closing(m_Text, callOpen) - callOpen - 1);
-                lines.push_back(tag + " " + Template(arg));
-            }
-            return;
+        const size_t name = m_Text.rfind("auto ", parameter) + 5;
+        const std::string call = m_Text.substr(name, m_Text.find(' ', name) - name) + "(";
+        for (size_t c = 0; (c = FindWord(m_Text, call, c)) != std::string::npos; ++c) {
+            const size_t callOpen = c + call.size() - 1;
+            lines.push_back(tag + " " + Template(m_Text.substr(callOpen + 1, Closing(m_Text, callOpen) - callOpen - 1)));
         }
-        lines.push_back(tag + " " + Template(args[1]));
     }
 
-    // The text after `head` (a pattern) up to the next ";" at depth 0, or false.
+    // The text after the first `head` of the file (that begins a name) up to the next ";" at
+    // depth 0, or false.
     bool Definition(const std::string& head, std::string& body) const
     {
-        std::smatch match;
-        if (!std::regex_search(m_Text, match, std::regex(head)))
+        const size_t at = FindWord(m_Text, head, 0);
+        if (at == std::string::npos)
             return false;
-        const size_t from = static_cast<size_t>(match.position(0) + match.length(0));
-        body = m_Text.substr(from, FindTop(m_Text, from, ";") - from);
+        const size_t from = at + head.size();
+        body = Trim(m_Text.substr(from, FindTop(m_Text, from, ";") - from));
         return true;
+    }
+
+    // The expression that `std::string NAME(...) { return EXPR; }` returns, or false.
+    bool HelperBody(const std::string& name, std::string& body) const
+    {
+        const size_t at = FindWord(m_Text, "std::string " + name + "(", 0);
+        if (at == std::string::npos)
+            return false;
+        const size_t brace = m_Text.find_first_not_of(" \n", Closing(m_Text, m_Text.find('(', at)) + 1);
+        const size_t statement = m_Text.find_first_not_of(" \n", brace + 1);
+        if (m_Text[brace] != '{' || m_Text.compare(statement, 7, "return ") != 0)
+            return false;
+        body = Trim(m_Text.substr(statement + 7, FindTop(m_Text, statement, ";") - statement - 7));
+        return true;
+    }
+
+    // The decimal text of an integer constant `NAME = DIGITS` or `NAME = DIGITS << DIGITS`.
+    std::string Constant(const std::string& name) const
+    {
+        std::string body;
+        if (!Definition(name + " = ", body))
+            return "{}";
+        const size_t shift = body.find("<<");
+        if (shift == std::string::npos)
+            return !body.empty() && body.find_first_not_of("0123456789") == std::string::npos ? body : "{}";
+        const std::string left = Trim(body.substr(0, shift)), right = Trim(body.substr(shift + 2));
+        return std::to_string(std::stoll(left) << std::stoll(right));
     }
 
     std::string Template(const std::string& expression) const
@@ -231,29 +266,19 @@ private:
         std::string line;
         for (const std::string& part : SplitTop(expression, "+")) {
             std::string text, body;
-            std::smatch match;
-            if (Literals(part, text)) {
+            if (Literals(part, text))
                 line += text;
-            } else if (std::regex_match(part, match, std::regex(R"(std::string\((.*)\))"))) {
-                line += Template(match[1]);
-            } else if (std::regex_match(part, match, std::regex(R"(std::to_string\((\w+)\))")) &&
-                       Definition(R"(\b)" + match[1].str() + R"(\s*=\s*)", body)) {
-                std::smatch number;
-                if (std::regex_match(body, number, std::regex(R"((\d+)\s*<<\s*(\d+))")))
-                    line += std::to_string(std::stoll(number[1]) << std::stoll(number[2]));
-                else if (std::regex_match(body, number, std::regex(R"(\d+)")))
-                    line += body;
-                else
-                    line += "{}";
-            } else if (std::regex_match(part, std::regex(R"(\w+)")) &&
-                       Definition(R"(std::string\s+)" + part + R"(\s*=)", body)) {
+            else if (Call(part, "std::string", body))
                 line += Template(body);
-            } else if (std::regex_match(part, match, std::regex(R"((\w+)\(.*\))")) &&
-                       Definition(R"(std::string\s+)" + match[1].str() + R"(\([^)]*\)\s*\{\s*return\s)", body)) {
+            else if (Call(part, "std::to_string", body) && IsIdentifier(body))
+                line += Constant(body);
+            else if (IsIdentifier(part) && Definition("std::string " + part + " = ", body))
                 line += Template(body);
-            } else {
+            else if (part.find('(') != std::string::npos && IsIdentifier(part.substr(0, part.find('('))) &&
+                     Call(part, part.substr(0, part.find('(')), text) && HelperBody(part.substr(0, part.find('(')), body))
+                line += Template(body);
+            else
                 line += "{}";
-            }
         }
         return line;
     }
@@ -298,27 +323,30 @@ std::vector<std::string> GuideMessages(const std::string& guide)
     for (std::string row; std::getline(section, row);) {
         if (row.rfind("| `[", 0) != 0)
             continue;
-        const size_t end = row.find('`', 3);
-        lines.push_back(std::regex_replace(row.substr(3, end - 3), std::regex(R"(\{[^}]*\})"), "{}"));
+        std::string line;
+        for (size_t i = 3; i < row.size() && row[i] != '`'; ++i) {
+            line += row[i];
+            if (row[i] == '{')
+                i = row.find('}', i) - 1;
+        }
+        lines.push_back(line);
     }
     return lines;
 }
 
-// A table line as a pattern that the printed lines it stands for match.
-std::regex LinePattern(const std::string& line)
+// Whether `line` is one that the table's `row` stands for: each "{}" of the row stands for one
+// character or more.
+bool Matches(const std::string& line, const std::string& row)
 {
-    std::string pattern;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line.compare(i, 2, "{}") == 0) {
-            pattern += ".+";
-            ++i;
-        } else {
-            if (std::string("\\^$.|?*+()[]{}").find(line[i]) != std::string::npos)
-                pattern += '\\';
-            pattern += line[i];
-        }
-    }
-    return std::regex(pattern);
+    const size_t hole = row.find("{}");
+    if (hole == std::string::npos)
+        return line == row;
+    if (line.compare(0, hole, row, 0, hole) != 0)
+        return false;
+    for (size_t filled = hole + 1; filled <= line.size(); ++filled)
+        if (Matches(line.substr(filled), row.substr(hole + 2)))
+            return true;
+    return false;
 }
 
 // One script of the guide: a ```xml block, with the HTML comment before it saying what it
@@ -337,6 +365,34 @@ void PrintTo(const Example& example, std::ostream* out)
     *out << example.name;
 }
 
+void ReadMarker(const std::string& marker, Example& example)
+{
+    const std::string head = "<!-- example: ", tail = " -->";
+    if (marker.rfind(head, 0) != 0 || marker.size() < head.size() + tail.size() ||
+        marker.compare(marker.size() - tail.size(), tail.size(), tail) != 0) {
+        example.fault = "no example comment before the block, but \"" + marker + "\"";
+        return;
+    }
+    std::string fields = marker.substr(head.size(), marker.size() - head.size() - tail.size());
+    for (size_t at; (at = fields.find(" | ")) != std::string::npos;)
+        fields.replace(at, 3, "\n");
+    std::istringstream lines(fields);
+    std::getline(lines, example.name);
+    if (!IsIdentifier(example.name))
+        example.fault = "the example's name \"" + example.name + "\" is not a word";
+    for (std::string field; std::getline(lines, field);) {
+        if (field.rfind("files: ", 0) == 0) {
+            std::istringstream names(field.substr(7));
+            for (std::string name; names >> name;)
+                example.files.push_back(name);
+        } else if (field.rfind("prints: ", 0) == 0) {
+            example.prints = field.substr(8);
+        } else {
+            example.fault = "unknown field \"" + field + "\"";
+        }
+    }
+}
+
 std::vector<Example> GuideExamples()
 {
     std::vector<Example> examples;
@@ -349,29 +405,9 @@ std::vector<Example> GuideExamples()
             continue;
         }
         Example example;
-        std::smatch match;
-        if (std::regex_match(marker, match, std::regex(R"(<!-- example: (\w+)(.*) -->)"))) {
-            example.name = match[1];
-            std::string fields = match[2];
-            for (size_t at; (at = fields.find(" | ")) != std::string::npos;)
-                fields.replace(at, 3, "\n");
-            std::istringstream lines(fields);
-            for (std::string field; std::getline(lines, field);) {
-                field = Trim(field);
-                if (field.rfind("files: ", 0) == 0) {
-                    std::istringstream names(field.substr(7));
-                    for (std::string name; names >> name;)
-                        example.files.push_back(name);
-                } else if (field.rfind("prints: ", 0) == 0) {
-                    example.prints = field.substr(8);
-                } else if (!field.empty()) {
-                    example.fault = "unknown field \"" + field + "\"";
-                }
-            }
-        } else {
+        ReadMarker(marker, example);
+        if (!IsIdentifier(example.name))
             example.name = "unmarked" + std::to_string(examples.size() + 1);
-            example.fault = "no example comment before the block, but \"" + marker + "\"";
-        }
         while (std::getline(guide, line) && line != "```")
             example.script += line + "\n";
         examples.push_back(example);
@@ -421,15 +457,13 @@ TEST(AuthoringGuide, MarksEveryScriptAsAnExample)
         EXPECT_TRUE(names.insert(example.name).second) << "two examples named " << example.name;
     }
     // Every line that an example prints is one of the table's.
-    std::vector<std::regex> patterns;
-    for (const std::string& row : GuideMessages(ReadFile(kGuide)))
-        patterns.push_back(LinePattern(row));
+    const std::vector<std::string> rows = GuideMessages(ReadFile(kGuide));
     for (const Example& example : examples) {
         if (example.prints.empty())
             continue;
         bool found = false;
-        for (const std::regex& pattern : patterns)
-            found = found || std::regex_match(example.prints, pattern);
+        for (const std::string& row : rows)
+            found = found || Matches(example.prints, row);
         EXPECT_TRUE(found) << example.name << " prints a line the table lacks: " << example.prints;
     }
 }
