@@ -508,7 +508,9 @@ TEST_P(AuthoringExample, PlaysAsTheGuideSays)
                            // SDL_Quit unloads the OpenGL driver before the program ends, so a leak
                            // check at exit would take the driver's allocations for leaks.
                            {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
-                       });
+                       },
+        // Far more than any example takes: a show that never ends is cut off.
+        60000);
     if (example.prints.empty()) {
         EXPECT_EQ("", result.output);
         EXPECT_EQ(0, result.status);
