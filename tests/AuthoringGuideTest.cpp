@@ -514,6 +514,8 @@ TEST_P(AuthoringExample, PlaysAsTheGuideSays)
     if (example.prints.empty()) {
         EXPECT_EQ("", result.output);
         EXPECT_EQ(0, result.status);
+        // The pause before loading and the fade after it at least: the show reached its scenes.
+        EXPECT_GE(result.milliseconds, 1500 + 1000);
     } else {
         EXPECT_EQ(example.prints + "\n", result.output);
         EXPECT_EQ(1, result.status);
