@@ -33,4 +33,36 @@ Map* Map::Clone() const
     return copy;
 }
 
+const std::string* Map::FirstKeyIn(std::string_view text) const
+{
+    if (m_Entries.empty())
+        return nullptr;
+    // The empty key sorts first and occurs everywhere.
+    if (m_Entries.begin()->first.empty())
+        return &m_Entries.begin()->first;
+
+    // A key sorts before every longer key it begins, so of the keys that the text holds at one
+    // position, the shortest is the first: at each position it is enough to lengthen the part
+    // looked up until it is a key, or until no key begins with it, or until it no longer sorts
+    // before the best key found so far.
+    const std::string* best = nullptr;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (std::size_t length = 1; at + length <= text.size(); ++length) {
+            const std::string_view part = text.substr(at, length);
+            if (best && !(part < *best))
+                break;
+            const auto next = m_Entries.lower_bound(part);
+            if (next == m_Entries.end())
+                break;
+            if (next->first == part) {
+                best = &next->first;
+                break;
+            }
+            if (std::string_view(next->first).substr(0, length) != part)
+                break;
+        }
+    }
+    return best;
+}
+
 } // namespace Vq
