@@ -191,9 +191,10 @@ TEST(ProcessMaths, SubstitutesAsTheWalkOverEveryIdDoes)
             c = alphabet[random() % alphabet.size()];
         return out;
     };
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 10000; ++round) {
         std::map<std::string, std::string> binds;
-        const int count = static_cast<int>(random() % 7);
+        // Small tables and large ones, which are searched in different ways.
+        const int count = static_cast<int>(round % 2 ? random() % 7 : 20 + random() % 300);
         for (int i = 0; i < count; ++i)
             binds[text(round % 50 ? 1 : 0, 4)] = text(0, 3);
         const std::string value = text(1, 9);

@@ -23,7 +23,8 @@ public:
     Map* Clone() const;
     // The first key in key order that occurs anywhere in text as a plain substring (also inside
     // a word or a number), or null when none does. An empty key occurs in every text. Looks the
-    // text's substrings up among the keys, so the cost follows the text, not the number of keys.
+    // text's substrings up among the keys, so the cost follows the text, not the number of keys;
+    // never much more than searching the text for every key would cost.
     const std::string* FirstKeyIn(std::string_view text) const;
 
 private:
