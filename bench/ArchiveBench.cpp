@@ -1,7 +1,7 @@
 // Reading every entry of an archive of many small images through the archive reader, against
 // zlib's bare uncompress of the same streams from memory.
 
-#include "FloorRatio.h"
+#include "RunAgainstFloor.h"
 #include "LoadShows.h"
 
 #include "tests/support/TempDir.h"

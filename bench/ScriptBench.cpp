@@ -2,7 +2,7 @@
 // against a plain pass that splits the same text into lines; and keys behind many binds of
 // their scene against the same keys alone.
 
-#include "FloorRatio.h"
+#include "RunAgainstFloor.h"
 #include "LoadShows.h"
 #include "ScriptRun.h"
 
