@@ -9,8 +9,11 @@ namespace Vq {
 
 namespace {
 
-// Frames mixed per step, and the device's buffer: 46 ms at 22050 Hz.
-constexpr int kBlockFrames = 1024;
+// Frames mixed per step, and the device's buffer: 23 ms at 22050 Hz. A song started with Play
+// is mixed into the next buffer and sounds once the buffer before it has played, so the
+// buffer's length is how far the sound can lag behind the picture. Mixing the sample show's
+// song takes well under a millisecond a buffer, far inside the 23 ms a buffer lasts.
+constexpr int kBlockFrames = 512;
 
 // Holds SDL's audio lock, so that the mixer sees a change whole or not at all.
 class AudioLock {

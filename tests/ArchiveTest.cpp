@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -391,6 +393,47 @@ TEST(ReadXPK, DamagedArchivesEndInATaggedError)
         for (const char* name : {"demo.xml", "images/a.png"}) {
             const std::string read = a.Fetch(name);
             EXPECT_TRUE(read == "returned" || read.rfind("[ReadXPK::Read] ", 0) == 0) << read;
+        }
+    }
+}
+
+TEST(ReadXPK, EveryNameIsServedFromItsFirstRecord)
+{
+    // Names over few bytes, so that they repeat, begin and end one another; each entry's bytes
+    // tell which record served it.
+    std::mt19937 random(3);
+    const std::string alphabet = "ab/.";
+    const auto name = [&] {
+        std::string out(random() % 6, ' ');
+        for (char& c : out)
+            c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    std::vector<XpkEntry> entries;
+    std::map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        entries.push_back({name(), "record " + std::to_string(i) + std::string(random() % 300, 'x')});
+        first.emplace(entries.back().name, i);
+    }
+    std::vector<std::string> asked;
+    for (const XpkEntry& entry : entries)
+        asked.push_back(entry.name);
+    for (int i = 0; i < 2000; ++i)
+        asked.push_back(name() + (i % 2 ? "a" : ""));
+    std::shuffle(asked.begin(), asked.end(), random);
+
+    const std::string archive = BuildXpk(entries);
+    for (const auto& [file, bytes] : {std::pair<const char*, std::string>{"demo.xpk", archive},
+                                      {"host.bin", VqTools::EmbedXpk("host", archive)}}) {
+        SCOPED_TRACE(file);
+        Archive a(file, bytes);
+        ASSERT_EQ("returned", a.Init());
+        for (const std::string& wanted : asked) {
+            const auto found = first.find(wanted);
+            if (found == first.end())
+                ASSERT_EQ("[ReadXPK::Read] Could not find " + wanted + ".", a.Fetch(wanted.c_str()));
+            else
+                ASSERT_EQ(entries[found->second].data, a.Get(wanted.c_str())) << wanted;
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,102 @@ TEST(Calc, CombinesTheAccumulatorWithTheOperand)
     EXPECT_EQ(5.0f, parser.Calc("2.5", 5, '%'));
     EXPECT_EQ(5.0f, parser.Calc("x", 5, '+'));
     EXPECT_EQ(8.0f, parser.Calc(" 3abc", 5, '+'));
+}
+
+} // namespace
+
+namespace {
+
+// The substitution as the rule states it, walking every id: the first id in key order that
+// occurs anywhere in the text, replaced at its first occurrence.
+std::string SubstituteByWalk(std::string text, const std::map<std::string, std::string>& binds)
+{
+    for (const auto& [id, value] : binds) {
+        const std::size_t at = text.find(id);
+        if (at != std::string::npos)
+            return text.replace(at, id.size(), value);
+    }
+    return text;
+}
+
+// What ProcessMaths gives by that rule: the substituted text evaluated without binds, a fault
+// quoting the value as written.
+std::string EvaluateByWalk(const std::string& value, const std::map<std::string, std::string>& binds)
+{
+    Vq::ScriptParser parser;
+    try {
+        return parser.ProcessMaths(SubstituteByWalk(value, binds).c_str(), nullptr);
+    } catch (const Vq::Exception&) {
+        return "fault: More than one operator used in \"" + value + "\".";
+    }
+}
+
+std::string Evaluate(const std::string& value, const std::map<std::string, std::string>& binds)
+{
+    Vq::ScriptParser parser;
+    Vq::Map table;
+    for (const auto& [id, text] : binds)
+        table.Insert(id.c_str(), text.c_str());
+    try {
+        return parser.ProcessMaths(value.c_str(), &table);
+    } catch (const Vq::Exception& e) {
+        return std::string("fault: ") + e.GetMessage();
+    }
+}
+
+TEST(ProcessMaths, IdsInsideOneAnotherAndInsideNumbers)
+{
+    const MathsCase cases[] = {
+        // ids that are prefixes, suffixes and middles of one another: the first in key order wins
+        {"abc", {{"a", "1"}, {"ab", "2"}, {"abc", "3"}}, "1bc"},
+        {"xabc", {{"abc", "3"}, {"bc", "2"}, {"c", "1"}}, "x3"},
+        {"cab", {{"ab", "5"}, {"c", "7"}}, "c5"},
+        {"ba", {{"a", "1"}, {"b", "2"}}, "b1"},
+        {"aa", {{"a", "2"}, {"aa", "1"}}, "2a"},
+        {"abab", {{"ab", "x"}, {"b", "y"}}, "xab"},
+        // an id longer than the text, or one that only begins like it, is not there
+        {"abc", {{"abcd", "1"}}, "abc"},
+        {"a", {{"ab", "1"}, {"ac", "2"}}, "a"},
+        {"aac", {{"ab", "1"}, {"ac", "2"}}, "a2"},
+        // ids inside numbers
+        {"12345", {{"2", "y"}, {"34", "x"}}, "1y345"},
+        {"4000", {{"00", "1"}}, "410"},
+        {"1e-5", {{"e", "0"}}, "5"},
+        {"0.5*2", {{".5", "9"}}, "18"},
+        {"10/4", {{"/", "*"}}, "40"},
+        // the inserted text is not searched again
+        {"x", {{"x", "x"}}, "x"},
+        {"x", {{"x", "xx"}, {"xx", "1"}}, "xx"},
+        // an empty id stands at the start of every text
+        {"a", {{"", "7"}, {"a", "1"}}, "7a"},
+        // byte order: bytes above 127 sort after every letter
+        {"z\xc3\xa9", {{"\xc3\xa9", "1"}, {"z", "2"}}, "2\xc3\xa9"},
+        {"\xc3z", {{"\xc3", "1"}, {"z", "2"}}, "\xc3" "2"},
+    };
+    for (const MathsCase& c : cases)
+        EXPECT_EQ(c.result, Evaluate(c)) << c.value;
+}
+
+TEST(ProcessMaths, SubstitutesAsTheWalkOverEveryIdDoes)
+{
+    // Short texts over few bytes, so that ids overlap, nest and repeat in every way.
+    const std::string alphabet = "ab1e.-";
+    std::mt19937 random(12);
+    const auto text = [&](std::size_t shortest, std::size_t longest) {
+        std::string out(shortest + random() % (longest - shortest + 1), ' ');
+        for (char& c : out)
+            c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    for (int round = 0; round < 10000; ++round) {
+        std::map<std::string, std::string> binds;
+        // Small tables and large ones, which are searched in different ways.
+        const int count = static_cast<int>(round % 2 ? random() % 7 : 20 + random() % 300);
+        for (int i = 0; i < count; ++i)
+            binds[text(round % 50 ? 1 : 0, 4)] = text(0, 3);
+        const std::string value = text(1, 9);
+        ASSERT_EQ(EvaluateByWalk(value, binds), Evaluate(value, binds)) << "value " << value << ", round " << round;
+    }
 }
 
 } // namespace

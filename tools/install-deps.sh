@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libpng-dev zlib1g-dev libgl-dev libglu1-mesa-dev libopenmpt-dev
-  googletest libgtest-dev
+  googletest libgtest-dev libbenchmark-dev
   xvfb x11-utils libx11-dev libgl1-mesa-dri libglx-mesa0
 )
 

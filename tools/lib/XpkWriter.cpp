@@ -18,6 +18,17 @@ constexpr unsigned long long kMaxU32 = 0xFFFFFFFFull;
 
 } // namespace
 
+std::string XpkStream(const std::string& data)
+{
+    uLongf stored = compressBound(data.size());
+    std::string packed(stored, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &stored, reinterpret_cast<const Bytef*>(data.data()),
+                  data.size(), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib could not compress an entry");
+    packed.resize(stored);
+    return packed;
+}
+
 std::string BuildXpk(const std::vector<XpkEntry>& entries)
 {
     std::string streams, directory;
@@ -27,16 +38,16 @@ std::string BuildXpk(const std::vector<XpkEntry>& entries)
             throw std::runtime_error("an archive name cannot hold '$': " + entry.name);
         if (entry.data.size() > kMaxU32)
             throw std::runtime_error("an archive entry cannot exceed 4 GiB: " + entry.name);
-        uLongf stored = compressBound(entry.data.size());
-        std::string packed(stored, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(packed.data()), &stored,
-                      reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size(),
-                      Z_BEST_COMPRESSION) != Z_OK)
+        std::string packed;
+        try {
+            packed = XpkStream(entry.data);
+        } catch (const std::runtime_error&) {
             throw std::runtime_error("zlib could not compress " + entry.name);
-        streams.append(packed, 0, stored);
+        }
+        streams += packed;
         directory += entry.name + '$';
         PutU32(directory, entry.data.size());
-        PutU32(directory, stored);
+        PutU32(directory, packed.size());
     }
     if (streams.size() > kMaxU32)
         throw std::runtime_error("the compressed entries of an archive cannot exceed 4 GiB");

@@ -17,6 +17,10 @@ struct XpkEntry {
 // a name holding '$' or a size beyond 32 bits throws std::runtime_error.
 std::string BuildXpk(const std::vector<XpkEntry>& entries);
 
+// The zlib stream that BuildXpk stores for an entry of these bytes; throws std::runtime_error
+// when zlib refuses them.
+std::string XpkStream(const std::string& data);
+
 // The three bytes behind which an archive inside another file begins.
 constexpr const char* kXpkMarker = "xPk";
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vq {
@@ -18,9 +21,15 @@ public:
     void Clear();
     // A new copy, owned by the caller.
     Map* Clone() const;
+    // The first key in key order that occurs anywhere in text as a plain substring (also inside
+    // a word or a number), or null when none does. An empty key occurs in every text. Looks the
+    // text's substrings up among the keys, so the cost follows the text, not the number of keys;
+    // never much more than searching the text for every key would cost.
+    const std::string* FirstKeyIn(std::string_view text) const;
 
 private:
-    std::map<std::string, std::string> m_Entries;
+    // Transparent ordering, so that parts of a text are looked up without a copy.
+    std::map<std::string, std::string, std::less<>> m_Entries;
 };
 
 } // namespace Vq

@@ -167,15 +167,11 @@ std::string ScriptParser::ProcessMaths(const char* value, Map* binds)
     static const char* fn = "[ScriptParser::ProcessMaths]";
     std::string text = value;
 
-    // One substitution at most: the first bind id, in key order, found anywhere in the text.
+    // One substitution at most: the first bind id, in key order, found anywhere in the text,
+    // at its first occurrence.
     if (binds) {
-        for (const std::string& id : binds->GetList()) {
-            const std::size_t at = text.find(id);
-            if (at != std::string::npos) {
-                text.replace(at, id.size(), binds->Get(id.c_str()));
-                break;
-            }
-        }
+        if (const std::string* id = binds->FirstKeyIn(text))
+            text.replace(text.find(*id), id->size(), binds->Get(id->c_str()));
     }
 
     // A sign in front belongs to the left operand, so the scan starts at the second byte.

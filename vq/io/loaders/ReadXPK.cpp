@@ -130,11 +130,24 @@ void ReadXPK::Init()
         storedSizes.push_back(stored);
     }
 
+    std::unordered_map<std::string, std::size_t> firstRecord;
+    std::vector<unsigned long long> offsets;
+    firstRecord.reserve(names.size());
+    offsets.reserve(names.size());
+    unsigned long long offset = static_cast<unsigned long long>(start) + 4;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        firstRecord.emplace(names[i], i); // keeps the first record of a name
+        offsets.push_back(offset);
+        offset += storedSizes[i];
+    }
+
     m_Names = std::move(names);
     m_UnpackedSizes = std::move(unpackedSizes);
     m_StoredSizes = std::move(storedSizes);
     m_DirOffset = dirOffset;
     m_DataStart = static_cast<long>(start);
+    m_FirstRecord = std::move(firstRecord);
+    m_Offsets = std::move(offsets);
 }
 
 void ReadXPK::Read(const char* name)
@@ -144,19 +157,17 @@ void ReadXPK::Read(const char* name)
     if (cached != m_Files.end() && cached->second)
         throw Exception(fn, std::string("File already loaded (") + name + ").");
 
-    const auto found = std::find(m_Names.begin(), m_Names.end(), name);
-    if (found == m_Names.end())
+    const auto found = m_FirstRecord.find(name);
+    if (found == m_FirstRecord.end())
         throw Exception(fn, std::string("Could not find ") + name + ".");
-    const size_t index = found - m_Names.begin();
+    const size_t index = found->second;
 
     long long size = 0;
     File file = OpenArchive(m_Path, size);
     if (!file)
         throw Exception(fn, "Can't open archive " + m_Path + ".");
 
-    unsigned long long offset = m_DataStart + 4;
-    for (size_t i = 0; i < index; ++i)
-        offset += m_StoredSizes[i];
+    const unsigned long long offset = m_Offsets[index];
     const unsigned long long stored = m_StoredSizes[index];
     const unsigned long long unpacked = m_UnpackedSizes[index];
     const std::string outside = std::string("Entry ") + name + " lies outside " + m_Path + ".";

@@ -3,6 +3,7 @@
 #include "vq/io/DataReader.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vq {
@@ -12,8 +13,9 @@ namespace Vq {
 //   S        D, the directory offset counted from S + 4
 //   S + 4    one zlib stream per entry, back to back in directory order
 //   S + 4 + D  N, then N records: name bytes, '$', unpacked size, stored size
-// Numbers are 32-bit little-endian. Init() reads the directory once; every Read opens the
-// archive again, reads one entry's stream and inflates it into a new MemFile.
+// Numbers are 32-bit little-endian. Init() reads the directory once and indexes it (each name's
+// first record, each record's offset); every Read opens the archive again, reads one entry's
+// stream and inflates it into a new MemFile.
 class ReadXPK : public DataReader {
 public:
     explicit ReadXPK(const char* path);
@@ -30,6 +32,10 @@ private:
     std::string m_Path;
     unsigned long m_DirOffset = 0;
     long m_DataStart = 0;
+    // Per name the index of its first record: a name that repeats serves its first record.
+    std::unordered_map<std::string, std::size_t> m_FirstRecord;
+    // Per record the offset of its stream, S + 4 plus the stored sizes of the records before it.
+    std::vector<unsigned long long> m_Offsets;
 };
 
 } // namespace Vq
