@@ -20,7 +20,8 @@ namespace {
 using Samples = std::vector<int16_t>;
 
 constexpr int kRate = 22050;
-// Samples in one buffer of the device: 1024 stereo frames.
+// Samples in two buffers of the device (512 stereo frames each): the slack allowed around the
+// mixer's steps.
 constexpr size_t kBuffer = 2048;
 // libopenmpt dithers its 16-bit output, so two renderings differ by a step or two.
 constexpr int kDither = 3;
