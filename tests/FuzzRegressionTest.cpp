@@ -14,6 +14,24 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_ADDRESS_SANITIZER 1
+#endif
+
+#ifdef VQ_ADDRESS_SANITIZER
+// The fuzz runs' memory limit (-rss_limit_mb=2048, which bounds every allocation too): an
+// input that asks for more fails here as it failed there.
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=2048";
+}
+#endif
+
 extern "C" {
 int VqFuzz_archive(const std::uint8_t* data, std::size_t size);
 int VqFuzz_png(const std::uint8_t* data, std::size_t size);
