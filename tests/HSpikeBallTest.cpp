@@ -63,13 +63,19 @@ void ExpectSame(const Set& expected, const Set& actual)
     }
 }
 
-// Each angle a + f * (b - a) from set a to set b, as plain numbers.
+// a + f * (b - a), every step rounded to float on its own.
+float Lerp(float a, float b, float f)
+{
+    volatile float step = f * (b - a);
+    return a + step;
+}
+
+// Each angle from set a to set b, as plain numbers.
 Set Between(const Set& a, const Set& b, float f)
 {
     Set result;
     for (std::size_t i = 0; i < a.size(); ++i)
-        result.push_back({a[i].x + f * (b[i].x - a[i].x), a[i].y + f * (b[i].y - a[i].y),
-                          a[i].z + f * (b[i].z - a[i].z)});
+        result.push_back({Lerp(a[i].x, b[i].x, f), Lerp(a[i].y, b[i].y, f), Lerp(a[i].z, b[i].z, f)});
     return result;
 }
 
@@ -83,10 +89,9 @@ TEST(SpikeBallSets, ThreeValuesPerSpikeAndSetFromTheGeneratorInSetSpikeAxisOrder
     };
     const Case cases[] = {
         {"4", "3", 3, 4}, {"1", "1", 1, 1}, {nullptr, nullptr, 1, 32},
-        // No spikes: empty sets, no values.
+        // No spikes: empty sets, no values. (A ball without sets never gets here: its keys
+        // name no set, which Init refuses.)
         {"0", "3", 3, 0}, {"-2", "2", 2, 0},
-        // No sets: nothing drawn from the generator.
-        {"0", "0", 0, 0}, {"-1", "-5", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sticks ? c.sticks : "default") + " sticks, " + (c.states ? c.states : "default") + " states");
@@ -179,10 +184,22 @@ TEST(SpikeBallInit, AStateThatNamesNoRotationSetIsRefused)
         {"32", "3", "0", "2.999", nullptr},
         {"32", "3", "-0.99", "1.9", nullptr},
         {"32", "3", "two", "2", nullptr},
-        // Without spikes no set is ever used.
-        {"0", "1", "5", "-9", nullptr},
-        {"-3", "0", "7", "nan", nullptr},
-        {"none", "1", "3", "3", nullptr},
+        {"32", "2", "-0.9", "1.9", nullptr},
+        {"1", "1048576", "0", "1048575.5", nullptr},
+        {"1", "1048576", "0", "1048576", "1048576"},
+        {"32", "3", "-1e30", "0", "-1e30"},
+        // Between -1 and 0 a state names set 0, which is there only when states is 1 or more.
+        {"32", "0", "-0.5", "0", "-0.5"},
+        {"1", "0", "-0.5", "0", "-0.5"},
+        {"1", "-1", "-0.99", "0", "-0.99"},
+        {"1", "1", "-0.5", "0.5", nullptr},
+        // With or without spikes: a key names a set.
+        {"0", "1", "5", "-9", "5"},
+        {"-3", "0", "7", "nan", "7"},
+        {"none", "1", "3", "3", "3"},
+        {"0", "0", "-0.5", "0", "-0.5"},
+        {"0", "2", "1.5", "-0.9", nullptr},
+        {"-3", "1", "0", "0.5", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sticks) + " sticks, " + c.states + " states, states \"" + c.first + "\" and \"" + c.last + "\"");
@@ -224,6 +241,56 @@ TEST(SpikeBallInit, MoreThanAMillionRotationsAreRefused)
     }
 }
 
+TEST(SpikeBallSets, TheBallsOfAShowShareOneBoundOfAMillionRotations)
+{
+    // A set without spikes takes its empty list: so many rotations' worth of memory.
+    const int empty = static_cast<int>((sizeof(Set) + sizeof(Rotation) - 1) / sizeof(Rotation));
+    const std::string halfEmpty = std::to_string((1 << 20) / empty / 2);
+    const std::string allEmpty = std::to_string((1 << 20) / empty);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> balls;  // "sticks" and "states"
+        int refused;  // index of the refused ball, or -1
+    };
+    const Case cases[] = {
+        {"one ball of the whole bound", {{"1048576", "1"}}, -1},
+        {"one rotation more", {{"1048576", "1"}, {"1", "1"}}, 1},
+        {"the bound in two", {{"1024", "512"}, {"512", "1024"}, {"1", "1"}}, 2},
+        {"empty sets take their lists", {{"0", halfEmpty}, {"-3", halfEmpty}, {"0", "1"}}, 2},
+        {"empty sets up to the bound", {{"0", allEmpty}}, -1},
+        {"empty sets past the bound, which one ball may ask for", {{"0", "1048576"}}, 0},
+        {"the texts as written", {{"1048575", "1"}, {"2 spikes", " 1"}}, 1},
+        {"a refused ball takes nothing of the bound", {{"1048000", "1"}, {"1000", "1"}, {"576", "1"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VqTest::Resources resources(SpikeFiles());
+        for (std::size_t i = 0; i < c.balls.size(); ++i) {
+            const std::string& sticks = c.balls[i].first;
+            const std::string& states = c.balls[i].second;
+            SCOPED_TRACE("ball " + std::to_string(i) + ": " + sticks + " sticks, " + states + " states");
+            auto ball = Ball({{"sticks", sticks}, {"states", states}}, {{0, "0"}, {1000, "0"}});
+            ball->SetResources(&resources.reader, &resources.textures, &resources.models);
+            srand(5);
+            const int first = rand();
+            srand(5);
+            try {
+                ball->CacheData();
+                EXPECT_NE(c.refused, static_cast<int>(i)) << "accepted";
+            } catch (const Vq::Exception& e) {
+                ASSERT_EQ(c.refused, static_cast<int>(i)) << e.GetFunctionName() << " " << e.GetMessage();
+                EXPECT_STREQ("[HSpikeBall::CacheData]", e.GetFunctionName());
+                EXPECT_EQ("\"sticks\" " + sticks + " and \"states\" " + states +
+                              " bring the show's spike balls to more than 1048576 rotations.",
+                          e.GetMessage());
+                // Refused before a set is made or a number drawn.
+                EXPECT_TRUE(ball->GetRotationSets().empty());
+                EXPECT_EQ(first, rand());
+            }
+        }
+    }
+}
+
 class SpikeBallEffect : public ::testing::Test {
 protected:
     VqTest::GLWindow window;
@@ -233,7 +300,7 @@ protected:
 TEST_F(SpikeBallEffect, AKeysSetIndexIsItsStateTruncatedTowardZero)
 {
     const std::pair<const char*, int> cases[] = {
-        {"0", 0}, {"1", 1}, {"1.9", 1}, {"-0.5", 0}, {"-0.99", 0}, {"2.999", 2}, {"2", 2},
+        {"0", 0}, {"1", 1}, {"1.9", 1}, {"-0.5", 0}, {"-0.9", 0}, {"-0.99", 0}, {"2.999", 2}, {"2", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("state ") + c.first);
@@ -243,6 +310,18 @@ TEST_F(SpikeBallEffect, AKeysSetIndexIsItsStateTruncatedTowardZero)
         ball->Draw(500);
         ExpectSame(ball->GetRotationSets()[c.second], ball->GetRotations());
     }
+}
+
+TEST_F(SpikeBallEffect, WithoutItsSetsABallDrawsNoSpike)
+{
+    auto ball = Ball({{"sticks", "4"}, {"states", "3"}}, {{0, "1"}, {1000, "2"}});
+    ball->SetResources(&resources.reader, &resources.textures, &resources.models);
+    ball->LoadData();
+    ball->Reset();
+    ProjectCentred();
+    ball->Draw(500);
+    EXPECT_TRUE(ball->GetRotations().empty());
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
 }
 
 TEST_F(SpikeBallEffect, SpikesTurnBetweenTheSetsOfTheirKeysWithoutWrapping)
@@ -269,7 +348,7 @@ TEST_F(SpikeBallEffect, SpikesTurnBetweenTheSetsOfTheirKeysWithoutWrapping)
         std::vector<Step> frames;
     };
     const Case cases[] = {
-        {"in step with the keys", {{0, 0, 1, 0}, {25, 0, 1, 0.25f}, {100, 0, 1, 1}, {150, 1, 2, 0.5f}, {300, 2, 0, 1}}},
+        {"in step with the keys", {{0, 0, 1, 0}, {25, 0, 1, 0.25f}, {33, 0, 1, 0.33f}, {100, 0, 1, 1}, {150, 1, 2, 0.5f}, {300, 2, 0, 1}}},
         {"behind the keys: past the next set, one key a frame", {{250, 1, 2, 1.5f}, {260, 2, 0, 0.6f}}},
     };
     for (const Case& c : cases) {
@@ -283,9 +362,10 @@ TEST_F(SpikeBallEffect, SpikesTurnBetweenTheSetsOfTheirKeysWithoutWrapping)
             const Set& actual = ball->GetRotations();
             ASSERT_EQ(expected.size(), actual.size());
             for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_FLOAT_EQ(expected[i].x, actual[i].x) << "spike " << i;
-                EXPECT_FLOAT_EQ(expected[i].y, actual[i].y) << "spike " << i;
-                EXPECT_FLOAT_EQ(expected[i].z, actual[i].z) << "spike " << i;
+                // Exactly: every step of a + f * (b - a) is rounded to float on its own.
+                EXPECT_EQ(expected[i].x, actual[i].x) << "spike " << i;
+                EXPECT_EQ(expected[i].y, actual[i].y) << "spike " << i;
+                EXPECT_EQ(expected[i].z, actual[i].z) << "spike " << i;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -155,6 +156,55 @@ TEST(Keyframes, NumbersAreReadLikeTheCLibraryDoes)
         EXPECT_EQ(text.time, keys.Keys()[0].time);
         EXPECT_EQ(text.value, keys.Keys()[0].x);
     }
+}
+
+TEST(Keyframes, NumbersBeyondFloatRoundToFloatMaxUpToHalfWayToTheNextPowerOfTwo)
+{
+    // FLT_MAX is (2 - 2^-23) * 2^127; half-way to 2^128 lies (2 - 2^-24) * 2^127, which goes
+    // to infinity with ties to even.
+    struct Text {
+        const char* text;
+        float value;
+    };
+    const float inf = HUGE_VALF;
+    const Text texts[] = {
+        {"3.4028234663852886e38", FLT_MAX},
+        {"3.4028235e38", FLT_MAX},
+        {"3.4028235677973362e38", FLT_MAX},  // the double just below half-way
+        {"340282356779733661637539395458142568448", inf},  // half-way itself
+        {"3.402823567797337e38", inf},  // the double just above
+        {"1e40", inf},
+        {"1e400", inf},
+        {"inf", inf},
+        {"-3.4028234663852886e38", -FLT_MAX},
+        {"-3.4028235e38", -FLT_MAX},
+        {"-3.4028235677973362e38", -FLT_MAX},
+        {"-340282356779733661637539395458142568448", -inf},
+        {"-3.402823567797337e38", -inf},
+        {"-1e400", -inf},
+        {"-inf", -inf},
+        {"3.4028233e38", 3.4028233e38f},
+        {"1e-50", 0},
+    };
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.text);
+        EXPECT_EQ(text.value, Vq::KeyNumber(text.text));
+    }
+    for (const char* nan : {"nan", "-nan", "NAN(1)"}) {
+        SCOPED_TRACE(nan);
+        EXPECT_TRUE(std::isnan(Vq::KeyNumber(nan)));
+    }
+}
+
+TEST(Keyframes, TheProductIsRoundedBeforeTheSum)
+{
+    // f = 1/3 rounds up: f * 3 is 1 + 2^-25 exactly, 1 in single precision, and -1 + 1 is 0.
+    // Fused into one multiply-add the sum would keep the 2^-25.
+    Vq::Keyframes<Key> keys = Build({0, 3}, {-1, 2});
+    keys.Reset();
+    const float f = keys.Animate(1, kValues);
+    ASSERT_EQ(1.0f / 3.0f, f);
+    EXPECT_EQ(0.0f, keys.Current().x);
 }
 
 TEST(Keyframes, BuildKeepsNodeOrderAndLetsTheEffectFinishOrRefuse)

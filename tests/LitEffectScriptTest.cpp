@@ -49,7 +49,11 @@ TEST(LitEffectScript, TheScriptsStatesAndSwitchesAsInitSeesThem)
         {"a bound state",
          "<bind id=\"far\" value=\"7\" />\n" + Ball("states=\"3\"", "0", "far"),
          "[HSpikeBall::Init] State \"7\" names no rotation set."},
-        {"without spikes any state is taken", Ball("sticks=\"0\" states=\"0\"", "-4", "12"), ""},
+        {"without spikes a state still names a set", Ball("sticks=\"0\" states=\"0\"", "-4", "12"),
+         "[HSpikeBall::Init] State \"-4\" names no rotation set."},
+        {"without spikes a state inside the sets", Ball("sticks=\"0\" states=\"2\"", "-0.9", "1.9"), ""},
+        {"no sets, and a state that would name set 0", Ball("sticks=\"1\" states=\"0\"", "-0.5", "-0.5"),
+         "[HSpikeBall::Init] State \"-0.5\" names no rotation set."},
     };
     for (const Case& c : cases) {
         Script script(c.scene);

@@ -2,6 +2,7 @@
 
 #include "support/Program.h"
 #include "support/TempDir.h"
+#include "tools/lib/Fixtures.h"
 #include "tools/lib/XpkWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,10 @@ struct Stage {
     VqTest::TempDir dir;
     Stage() { std::filesystem::create_directories(dir / "run"); }
     void Archive(const std::string& bytes) const { dir.Write("demo.xpk", bytes); }
-    VqTest::ProgramResult Run(const std::map<std::string, std::string>& environment = {}) const
+    VqTest::ProgramResult Run(const std::map<std::string, std::string>& environment = {},
+                              long limitMilliseconds = 0) const
     {
-        return VqTest::RunProgram(dir / "run", environment);
+        return VqTest::RunProgram(dir / "run", environment, limitMilliseconds);
     }
 };
 
@@ -93,4 +95,45 @@ TEST(Program, PlaysAShowOfScenesWithoutEffectsToItsEnd)
     // The pause, the fade, the two active scenes; not the inactive one of 100 s.
     EXPECT_GE(result.milliseconds, 1500 + 1000 + 600);
     EXPECT_LT(result.milliseconds, 60000);
+}
+
+TEST(Program, ASpikeBallShowEndsWithTheTaggedLineOrPlays)
+{
+    struct Case {
+        const char* name;
+        std::string balls;
+        std::string line;
+        int status;
+    };
+    const auto ball = [](const std::string& attributes, const char* first, const char* last) {
+        return "<spikeball " + attributes + " >\n<k time=\"0\" state=\"" + first +
+               "\" />\n<k time=\"100\" state=\"" + last + "\" />\n</spikeball>\n";
+    };
+    // 206 balls of the most spikes that one ball may have: about 16 KB of script.
+    std::string many;
+    for (int i = 0; i < 206; ++i)
+        many += ball("sticks=\"1048576\"", "0", "0");
+    const std::string noSet = "[HSpikeBall::Init] State \"-0.5\" names no rotation set.\n";
+    const Case cases[] = {
+        {"no sets, a state that would name set 0", ball("states=\"0\"", "-0.5", "-0.5"), noSet, 1},
+        {"the same with one spike", ball("sticks=\"1\" states=\"0\"", "-0.5", "-0.5"), noSet, 1},
+        {"a state just above -1 names set 0", ball("states=\"2\"", "-0.9", "1"), "", 0},
+        {"more spikes than the show may have", many,
+         "[HSpikeBall::CacheData] \"sticks\" 1048576 and \"states\" 1 bring the show's spike balls "
+         "to more than 1048576 rotations.\n",
+         1},
+    };
+    const std::string model = VqTools::BuildMs3d(VqTools::DoubleCone());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        const std::string script = std::string(kHeader) + "<demo title=\"t\" music=\"*\" >\n"
+                                   "<scene id=\"s\" runtime=\"100\" active=\"1\" >\n" +
+                                   c.balls + "</scene>\n</demo>\n";
+        stage.Archive(VqTools::BuildXpk({{"demo.xml", script}, {"models/double_cone.ms3d", model}}));
+        // A show that never finishes a frame is killed.
+        const VqTest::ProgramResult result = stage.Run(Windowed(), 120000);
+        EXPECT_EQ(c.line, result.output);
+        EXPECT_EQ(c.status, result.status);
+    }
 }

@@ -1,15 +1,20 @@
 #include "Program.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace VqTest {
 
-ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment)
+ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment,
+                         long limitMilliseconds)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -35,10 +40,28 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
     }
     close(out[1]);
     ProgramResult result{-1, "", 0};
+    const auto deadline = start + std::chrono::milliseconds(limitMilliseconds);
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    for (;;) {
+        int timeout = -1;
+        if (limitMilliseconds > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()).count();
+            timeout = static_cast<int>(std::max<long long>(left, 0));
+        }
+        pollfd readable{out[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, timeout);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         result.output.append(buffer, static_cast<size_t>(n));
+    }
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);

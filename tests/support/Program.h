@@ -14,7 +14,9 @@ struct ProgramResult {
 };
 
 // Runs the fennix program (VQ_PROGRAM) with no arguments in directory dir, with the variables
-// of `environment` set (an empty value unsets the variable) on top of the test's own.
-ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment = {});
+// of `environment` set (an empty value unsets the variable) on top of the test's own. A run
+// that has not ended after limitMilliseconds (when above 0) is killed: status -1.
+ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment = {},
+                         long limitMilliseconds = 0);
 
 } // namespace VqTest

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -17,8 +18,25 @@ namespace {
 
 const char* const kSpikeModel = "models/double_cone.ms3d";
 
-// The most rotations that the sets of one ball may hold.
+// The most rotations that the sets of one ball, and those of all balls of a show together,
+// may hold.
 const long long kMaxRotations = 1 << 20;
+
+// A set without spikes still takes its empty list: that many rotations' worth of memory.
+const long long kEmptySetRotations =
+    (sizeof(std::vector<HSpikeBall::Rotation>) + sizeof(HSpikeBall::Rotation) - 1) /
+    sizeof(HSpikeBall::Rotation);
+
+// The set that a key's state names, its state truncated toward zero, when it is one of the
+// `sets` sets. The test is made on the number, so that no state outside them is converted.
+bool FindSet(float state, double sets, std::size_t& index)
+{
+    const double set = std::trunc(static_cast<double>(state));
+    if (!(set >= 0.0 && set < sets))
+        return false;
+    index = static_cast<std::size_t>(set);
+    return true;
+}
 
 // A generator value of 0 to 2^31 - 1 as an angle of 0 to 360 degrees.
 float Angle(int value)
@@ -53,15 +71,13 @@ void HSpikeBall::Init()
         throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") +
                                 " and \"states\" " + m_pHandlerAttr->Get("states") +
                                 " make more than " + std::to_string(kMaxRotations) + " rotations.");
-    // Draw turns every spike between the sets of its two keys: each key must name a set.
-    // The test is made on the number, so that no state outside int is ever truncated.
-    if (m_Sticks >= 1) {
-        for (std::size_t i = 0; i < m_NodeAttrs.size(); ++i) {
-            const double state = m_Keys.Keys()[i].state;
-            if (!(state > -1.0 && state < static_cast<double>(m_States)))
-                throw Exception(fn, std::string("State \"") + m_NodeAttrs[i]->Get("state") +
-                                        "\" names no rotation set.");
-        }
+    // Draw turns every spike between the sets of its two keys: each key must name a set,
+    // whether the ball has spikes or not.
+    for (std::size_t i = 0; i < m_NodeAttrs.size(); ++i) {
+        std::size_t set = 0;
+        if (!FindSet(m_Keys.Keys()[i].state, m_States, set))
+            throw Exception(fn, std::string("State \"") + m_NodeAttrs[i]->Get("state") +
+                                    "\" names no rotation set.");
     }
     SetupRange();
 }
@@ -73,10 +89,23 @@ void HSpikeBall::Reset()
 
 void HSpikeBall::CacheData()
 {
+    static const char* fn = "[HSpikeBall::CacheData]";
     const int sticks = m_Sticks > 0 ? m_Sticks : 0;
+    const int states = m_States > 0 ? m_States : 0;
+
+    // The sets of every ball of the show share one bound, counted by the model loader that
+    // they all are handed, before any of this ball's sets is made.
+    const long long perSet = sticks > 0 ? sticks : kEmptySetRotations;
+    if (!m_pModelLoader->ReserveCopies(static_cast<unsigned long long>(perSet) * states, kMaxRotations))
+        throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") +
+                                " and \"states\" " + m_pHandlerAttr->Get("states") +
+                                " bring the show's spike balls to more than " +
+                                std::to_string(kMaxRotations) + " rotations.");
+
+    m_Sets.reserve(states);
     std::vector<Rotation> set;
     set.reserve(sticks);
-    for (int s = 0; s < m_States; ++s) {
+    for (int s = 0; s < states; ++s) {
         set.clear();
         for (int i = 0; i < sticks; ++i) {
             Rotation rotation;
@@ -102,10 +131,12 @@ void HSpikeBall::Draw(long t)
     const Attrib& key = m_Keys.Current();
 
     m_Rotations.clear();
-    if (m_Sticks >= 1) {
-        // Init has made sure that both states name a set.
-        const std::vector<Rotation>& from = m_Sets[static_cast<int>(m_Keys.Prev().state)];
-        const std::vector<Rotation>& to = m_Sets[static_cast<int>(m_Keys.Next().state)];
+    // Init has made sure that both states name a set; before CacheData() there is none.
+    std::size_t s0 = 0, s1 = 0;
+    const double sets = static_cast<double>(m_Sets.size());
+    if (m_Sticks >= 1 && FindSet(m_Keys.Prev().state, sets, s0) && FindSet(m_Keys.Next().state, sets, s1)) {
+        const std::vector<Rotation>& from = m_Sets[s0];
+        const std::vector<Rotation>& to = m_Sets[s1];
         for (int i = 0; i < m_Sticks; ++i) {
             Rotation rotation;
             rotation.x = from[i].x + f * (to[i].x - from[i].x);

@@ -10,15 +10,22 @@
 
 namespace Vq {
 
-// atof of a key value rounded to float; a number beyond float's range becomes an infinity of
-// its sign rather than an undefined conversion.
+// atof of a key value rounded to the nearest float. Beyond float's range the rounding is done
+// here rather than by an undefined conversion: up to half-way between FLT_MAX and 2^128 the
+// nearest float is FLT_MAX; from there on it is infinity (half-way itself goes to infinity, as
+// ties go to the even neighbour). Both with the value's sign; NaN stays NaN.
 inline float KeyNumber(const char* text)
 {
     const double value = atof(text);
-    if (value > FLT_MAX)
+    const double halfway = 0x1.ffffffp127; // (2 - 2^-24) * 2^127
+    if (value >= halfway)
         return HUGE_VALF;
-    if (value < -FLT_MAX)
+    if (value <= -halfway)
         return -HUGE_VALF;
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
     return static_cast<float>(value);
 }
 

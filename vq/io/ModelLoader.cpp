@@ -33,4 +33,12 @@ Model* ModelLoader::GetModel(const char* name)
     return model;
 }
 
+bool ModelLoader::ReserveCopies(unsigned long long count, unsigned long long bound)
+{
+    if (m_Copies > bound || count > bound - m_Copies)
+        return false;
+    m_Copies += count;
+    return true;
+}
+
 } // namespace Vq

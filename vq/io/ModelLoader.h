@@ -27,11 +27,18 @@ public:
     // on every call. Needs the OpenGL context. Throws Vq::Exception.
     Model* GetModel(const char* name);
 
+    // The placements of model copies that the show's effects keep, counted for the whole show
+    // (a spike ball keeps one rotation per spike and set). Adds count to the total and returns
+    // true when the total stays at or below bound; otherwise counts nothing and returns false.
+    bool ReserveCopies(unsigned long long count, unsigned long long bound);
+
 private:
     // Per path the decoded model; no entry or a null one while it is not loaded.
     std::map<std::string, std::unique_ptr<Model>> m_Models;
     TextureLoader* m_pTextureLoader;
     DataReader* m_pReader;
+    // The placements reserved so far.
+    unsigned long long m_Copies = 0;
 };
 
 } // namespace Vq
