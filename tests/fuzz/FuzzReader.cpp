@@ -32,7 +32,7 @@ const std::string& Image()
 
 const std::string& Cone()
 {
-    static const std::string model = VqTools::BuildMs3d(VqTools::DoubleCone(3));
+    static const std::string model = VqTools::BuildMs3d(VqTools::DoubleCone(1));
     return model;
 }
 

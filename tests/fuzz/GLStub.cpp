@@ -12,8 +12,9 @@
 
 namespace {
 
-// Where the bytes read go; a global, so that no compiler may drop the copy.
+// Where the values read go; globals, so that no compiler may drop the copies.
 std::vector<unsigned char> g_Sink;
+GLfloat g_Floats[4];
 GLint g_UnpackAlignment = 4;
 GLuint g_NextTexture = 1;
 
@@ -26,9 +27,11 @@ void Read(const void* data, std::size_t bytes)
     memcpy(g_Sink.data(), data, bytes);
 }
 
+// At most four values, copied one by one: cheaper than a block copy for so few.
 void ReadFloats(const GLfloat* values, std::size_t count)
 {
-    Read(values, count * sizeof(GLfloat));
+    for (std::size_t i = 0; i < count; ++i)
+        g_Floats[i] = values[i];
 }
 
 // Values of a material or light parameter.

@@ -69,7 +69,7 @@ public:
         // Each scene from its start to the frame just past its end, as a pass draws it.
         for (Vq::Scene* scene : m_Scenes) {
             const long end = SceneEnd(*scene);
-            for (long k = 0; k <= 4; ++k)
+            for (long k = 0; k < 4; ++k)
                 scene->Draw(end / 4 * k);
             scene->Draw(end < LONG_MAX ? end + 1 : end);
         }
