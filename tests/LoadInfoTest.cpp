@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 TEST(LoadInfo, StartsAtZeroWithEqualWeights)
 {
@@ -62,4 +64,53 @@ TEST(LoadInfo, TotalWaitsWhileAnotherThreadHoldsTheLock)
     // The reader saw the item only once it was done, never half-way.
     EXPECT_EQ(1.0f, total);
     EXPECT_GE(waited, std::chrono::milliseconds(150));
+}
+
+// A writer that hands each change over: a reader that comes to the lock only now and then
+// still reads every one of them, in order, since the writer goes on only once it has.
+TEST(LoadInfo, HandOverWaitsUntilTheReaderHasReadTheChange)
+{
+    Vq::LoadInfo info(1);
+    info.SetSize(0, 1.0f);
+    const float steps[] = {1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    std::thread writer([&] {
+        for (float step : steps) {
+            info.LockState();
+            *info.GetState(0) = step;
+            if (step != 1.0f)
+                info.HandOver();
+            info.ReleaseState();
+        }
+    });
+    std::vector<float> read;
+    for (float total = 0.0f; total != 1.0f;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        total = info.GetTotal();
+        if (total != 0.0f && (read.empty() || read.back() != total))
+            read.push_back(total);
+    }
+    writer.join();
+    EXPECT_EQ(std::vector<float>(std::begin(steps), std::end(steps)), read);
+}
+
+// Without a reader, stopping the hand-over frees the writer that waits and every later one.
+TEST(LoadInfo, StopHandOverLetsTheWriterGoOn)
+{
+    Vq::LoadInfo info(1);
+    std::atomic<int> handedOver{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 3; ++i) {
+            info.LockState();
+            *info.GetState(0) = 0.25f * (i + 1);
+            info.HandOver();
+            info.ReleaseState();
+            ++handedOver;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(0, handedOver.load()) << "the writer did not wait for a reader";
+    info.StopHandOver();
+    writer.join();
+    EXPECT_EQ(3, handedOver.load());
+    EXPECT_EQ(0.75f, info.GetTotal());
 }

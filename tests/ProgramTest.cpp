@@ -1,15 +1,22 @@
 // The fennix program as it is started: from a folder whose parent may hold demo.xpk.
 
+#include "support/HugePngs.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "tools/lib/Fixtures.h"
+#include "tools/lib/PngWriter.h"
 #include "tools/lib/XpkWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,5 +142,141 @@ TEST(Program, ASpikeBallShowEndsWithTheTaggedLineOrPlays)
         const VqTest::ProgramResult result = stage.Run(Windowed(), 120000);
         EXPECT_EQ(c.line, result.output);
         EXPECT_EQ(c.status, result.status);
+    }
+}
+
+namespace {
+
+// A script of scenes of duration 0, each holding one image effect that would draw from 1000 ms
+// on: the scenes cache and load their images, and play draws nothing.
+std::string ImageScenes(const std::vector<std::string>& files)
+{
+    std::string script = std::string(kHeader) + "<show title=\"Images\" music=\"*\">\n";
+    for (size_t i = 0; i < files.size(); ++i)
+        script += "\t<scene id=\"s" + std::to_string(i + 1) + "\" runtime=\"0\" active=\"1\">\n"
+                  "\t\t<image file=\"" + files[i] + "\">\n"
+                  "\t\t\t<key time=\"1000\" />\n"
+                  "\t\t\t<key time=\"1001\" />\n"
+                  "\t\t</image>\n"
+                  "\t</scene>\n";
+    return script + "</show>\n";
+}
+
+} // namespace
+
+TEST(Program, RefusesAnImageTooLargeBeforeTakingItsMemory)
+{
+    for (const VqTest::NamedPng& png : VqTest::HugePngs()) {
+        SCOPED_TRACE(png.name);
+        Stage stage;
+        stage.Archive(VqTools::BuildXpk({{"demo.xml", ImageScenes({"images/huge.png"})}, {"images/huge.png", png.bytes}}));
+        const VqTest::ProgramResult result = stage.Run(Windowed());
+        EXPECT_EQ("[Image::Load] Image too large: images/huge.png.\n", result.output);
+        EXPECT_EQ(1, result.status);
+        // Gigabytes had the pixels been taken or touched; the player itself needs far less.
+        EXPECT_LT(result.peakKilobytes, 512L * 1024);
+    }
+}
+
+namespace {
+
+// A noisy 2048 x 2048 RGB picture of sixteen levels a channel: it packs to some 7 MB and takes
+// tens of milliseconds to decode.
+std::string SlowPng()
+{
+    VqTools::PngImage png;
+    png.width = 2048;
+    png.height = 2048;
+    png.colorType = 2;
+    png.samples.resize(size_t(png.width) * png.height * 3);
+    unsigned state = 12345;
+    for (unsigned& sample : png.samples) {
+        state = state * 1103515245u + 12345u;
+        sample = (state >> 16) & 0x0f;
+    }
+    return VqTools::BuildPng(png);
+}
+
+// One frame as the swap log (support/swaplog) read it back on the loading bar's middle row:
+// how far the bar reached from the left edge, in pixels, and its grey level.
+struct Frame {
+    int edge;
+    int grey;
+};
+
+std::vector<Frame> ReadFrames(const std::string& path)
+{
+    std::vector<Frame> frames;
+    std::ifstream in(path);
+    Frame frame;
+    while (in >> frame.edge >> frame.grey)
+        frames.push_back(frame);
+    return frames;
+}
+
+} // namespace
+
+// Three scenes whose images take a while to decode: the bar stands at each scene's step in
+// turn, white, until it fades from the full width; an error in a scene leaves it at the step
+// before.
+TEST(Program, TheLoadingBarShowsEveryCachedScene)
+{
+    const std::string slow = SlowPng();
+    const struct {
+        const char* name;
+        int missing; // the scene whose image the archive lacks; 0: none
+        std::string output;
+    } cases[] = {
+        {"all three", 0, ""},
+        {"error in the second", 2, "[ReadXPK::Read] Could not find images/scene2.png.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = c.missing ? c.missing - 1 : 3; // the last step the bar reaches
+        Stage stage;
+        std::vector<VqTools::XpkEntry> entries{
+            {"demo.xml", ImageScenes({"images/scene1.png", "images/scene2.png", "images/scene3.png"})}};
+        for (int scene = 1; scene <= 3; ++scene)
+            if (scene != c.missing)
+                entries.push_back({"images/scene" + std::to_string(scene) + ".png", slow});
+        stage.Archive(VqTools::BuildXpk(entries));
+        const std::string log = stage.dir / "frames.log";
+        std::map<std::string, std::string> environment = Windowed();
+        environment["LD_PRELOAD"] = VQ_SWAP_LOG_PRELOAD;
+        environment["VQ_SWAP_LOG"] = log;
+        const VqTest::ProgramResult result = stage.Run(environment);
+        EXPECT_EQ(c.output, result.output);
+        EXPECT_EQ(c.missing ? 1 : 0, result.status);
+
+        // White frames show the progress, 0 to 3 thirds; then the fade, at the full width; the
+        // frames of play are black.
+        const std::vector<Frame> frames = ReadFrames(log);
+        int shown[4] = {0, 0, 0, 0};
+        int step = 0, fading = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Frame& f = frames[i];
+            SCOPED_TRACE("frame " + std::to_string(i) + ": " + std::to_string(f.edge) + " " + std::to_string(f.grey));
+            if (f.grey == 255) {
+                const int third = (f.edge * 3 + 320) / 640;
+                EXPECT_LE(std::abs(f.edge * 3 - third * 640), 3) << "not at a whole third";
+                EXPECT_GE(third, step) << "the bar went back";
+                EXPECT_EQ(0, fading) << "white after the fade began";
+                step = third;
+                ++shown[third];
+            } else if (f.grey > 0) {
+                EXPECT_EQ(640, f.edge);
+                EXPECT_EQ(3, step) << "fading before the bar was full";
+                ++fading;
+            } else {
+                EXPECT_EQ(0, f.edge);
+                // Black before any progress shows, and in play after the fade.
+                EXPECT_TRUE(step == 0 || fading > 0) << "the bar vanished while loading";
+            }
+        }
+        for (int third = 1; third <= 3; ++third)
+            EXPECT_EQ(third <= steps, shown[third] > 0) << third << " thirds";
+        EXPECT_EQ(steps == 3, fading > 0);
+        std::cout << c.name << ": frames at 1/3, 2/3, 3/3: " << shown[1] << ", " << shown[2] << ", " << shown[3]
+                  << "; fading: " << fading << "\n";
     }
 }

@@ -100,7 +100,7 @@ TEST(SampleShow, PlaysToItsEndWithPicturesAndSound)
     };
 
     std::atomic<bool> ended(false);
-    VqTest::ProgramResult result{-1, "", 0};
+    VqTest::ProgramResult result{-1, "", 0, 0};
     std::thread player([&] {
         result = VqTest::RunProgram(stage / "run", environment);
         ended = true;

@@ -1,8 +1,10 @@
 #include "support/GLWindow.h"
+#include "support/HugePngs.h"
 #include "support/MemoryReader.h"
 
 #include "tools/lib/PngWriter.h"
 #include "vq/Exception.h"
+#include "vq/effects/Primitives.h"
 #include "vq/io/MemFile.h"
 #include "vq/io/TextureLoader.h"
 #include "vq/io/loaders/Image.h"
@@ -264,16 +266,45 @@ TEST(Image, ReportsABrokenPngAsALibpngError)
     }
 }
 
-TEST(Image, RefusesAnImageTooLargeForMemory)
+// Each of these would have the decoder take gigabytes, and most of them fill them: the size is
+// refused as soon as the header is read, whatever the memory holds.
+TEST(Image, RefusesASideOver16384PixelsOnceTheHeaderIsRead)
 {
-    // A million by a million RGBA pixels, four terabytes: the header alone claims them.
-    const std::string png =
-        PatchHeader(VqTools::BuildPng(Png(6, 8, 1, 1, {1, 2, 3, 4})), 1000000, 1000000, 6);
-    Vq::Image image;
-    const Failure failure = Decode(image, png);
-    EXPECT_EQ("[Image::Load]", failure.tag);
-    EXPECT_EQ("Image too large: images/test.png.", failure.message);
-    EXPECT_EQ(nullptr, image.GetPixels());
+    std::vector<VqTest::NamedPng> cases = VqTest::HugePngs();
+    ASSERT_EQ(41u, cases[0].bytes.size());
+    ASSERT_LT(cases[1].bytes.size(), 400u * 1024);
+    ASSERT_LT(cases[2].bytes.size(), 1024u * 1024);
+    cases.push_back({"16385 x 1", VqTest::BlackPng(2, 16385, 1)});
+    cases.push_back({"1 x 16385", VqTest::BlackPng(2, 1, 16385)});
+    cases.push_back({"1000000 x 1000000 RGBA", PatchHeader(VqTools::BuildPng(Png(6, 8, 1, 1, {1, 2, 3, 4})), 1000000, 1000000, 6)});
+    cases.push_back({"2147483647 x 1", PatchHeader(SmallRgb(), 2147483647u, 1, 2)});
+    for (const VqTest::NamedPng& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vq::Image image;
+        const Failure failure = Decode(image, c.bytes);
+        EXPECT_EQ("[Image::Load]", failure.tag);
+        EXPECT_EQ("Image too large: images/test.png.", failure.message);
+        EXPECT_EQ(nullptr, image.GetPixels());
+    }
+}
+
+TEST(Image, TakesSidesOf16384Pixels)
+{
+    const struct {
+        int colorType;
+        unsigned width, height;
+        bool interlaced;
+    } cases[] = {{2, 16384, 64, false}, {6, 64, 16384, false}, {0, 16384, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Vq::Image image;
+        const Failure failure = Decode(image, VqTest::BlackPng(c.colorType, c.width, c.height, c.interlaced));
+        ASSERT_EQ("", failure.message);
+        EXPECT_EQ(c.width, image.GetWidth());
+        EXPECT_EQ(c.height, image.GetHeight());
+        const size_t size = size_t(c.width) * c.height * image.GetComponents();
+        EXPECT_EQ(Bytes(size, 0), Bytes(image.GetPixels(), image.GetPixels() + size));
+    }
 }
 
 TEST(Image, ReadsFromTheFilesPosition)
@@ -386,6 +417,45 @@ TEST(TextureLoader, UploadsTheDecodedRowsUnpaddedWithLinearFiltersAndLeavesThemB
         EXPECT_EQ(BottomFirst(c.expected, c.png.height), TextureBytes(c.format, &alphaBits));
         EXPECT_EQ(c.format == GL_RGBA, alphaBits > 0);
     }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST(TextureLoader, ShowsATexture16384PixelsWide)
+{
+    VqTest::GLWindow window;
+    ASSERT_GE(Integer(GL_MAX_TEXTURE_SIZE), 16384) << "the driver holds no texture this wide";
+    // Eight bands of 2048 columns, each of its own colour.
+    const auto colour = [](unsigned band) {
+        return Bytes{static_cast<unsigned char>(band * 32), static_cast<unsigned char>(255 - band * 32),
+                     static_cast<unsigned char>(band % 2 ? 255 : 0), 255};
+    };
+    const unsigned width = 16384, height = 64;
+    Bytes rgba;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            const Bytes c = colour(x / 2048);
+            rgba.insert(rgba.end(), c.begin(), c.end());
+        }
+    VqTest::MemoryReader reader({{"images/wide.png", VqTools::BuildRgbaPng(width, height, rgba)}});
+    Vq::TextureLoader loader(&reader);
+    ASSERT_NE(0ul, loader.GetTexture("images/wide.png"));
+    GLint uploaded = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &uploaded);
+    EXPECT_EQ(16384, uploaded);
+
+    // Across the whole window: band k covers the window's columns 80 k to 80 k + 79.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    Vq::DrawQuad(2.0f, 2.0f);
+    glDisable(GL_TEXTURE_2D);
+    for (unsigned band = 0; band < 8; ++band)
+        EXPECT_EQ(colour(band), window.Pixel(80 * static_cast<int>(band) + 40, 240)) << band;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 

@@ -77,6 +77,8 @@ void Fennix::FreeParts()
 {
     if (m_pCacheThread) {
         m_KeepCaching = false;
+        // No loading screen reads the progress any more: the thread must not wait for it.
+        m_pLoadInfo->StopHandOver();
         SDL_WaitThread(m_pCacheThread, nullptr);
         m_pCacheThread = nullptr;
     }
@@ -239,13 +241,14 @@ int Fennix::CacheThread(void* self)
         info->ReleaseState();
         return 0;
     }
-    for (Scene* scene : show->m_Scenes) {
+    const size_t count = show->m_Scenes.size();
+    for (size_t i = 0; i < count; ++i) {
         // Cleared at shut-down: the scenes not begun are left.
         if (!show->m_KeepCaching)
             continue;
         info->LockState();
         try {
-            scene->CacheData();
+            show->m_Scenes[i]->CacheData();
         } catch (const Exception& e) {
             show->m_pCacheError = new Exception(e);
             info->ReleaseState();
@@ -253,6 +256,10 @@ int Fennix::CacheThread(void* self)
         }
         *info->GetState(0) = static_cast<float>(k) / n;
         ++k;
+        // The loading screen, waiting on the lock, reads (and so draws) this step before the
+        // next scene takes the lock again; after the last scene nothing needs to wait.
+        if (i + 1 < count)
+            info->HandOver();
         info->ReleaseState();
     }
     return 0;

@@ -48,7 +48,8 @@ private:
     // The progress bar until every scene is cached, then its fade to black; throws the error
     // that the cache thread recorded.
     void RenderLoadstate();
-    // The cache thread: CacheData() of every scene in order, under the load-progress lock.
+    // The cache thread: CacheData() of every scene in order, under the load-progress lock;
+    // each step of progress is read by the loading screen before the next scene begins.
     static int CacheThread(void* self);
 
     std::atomic<bool> m_KeepCaching;

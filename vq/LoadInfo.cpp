@@ -8,11 +8,17 @@
 
 namespace Vq {
 
-LoadInfo::LoadInfo(int n) : m_pState(nullptr), m_pWeight(nullptr), m_Count(n), m_pMutex(SDL_CreateMutex())
+LoadInfo::LoadInfo(int n)
+    : m_pState(nullptr), m_pWeight(nullptr), m_Count(n), m_pMutex(SDL_CreateMutex()), m_pRead(SDL_CreateCond()),
+      m_Unread(false), m_HandOverStopped(false)
 {
     // Without its lock the record would be shared unguarded between the two threads.
-    if (!m_pMutex)
-        throw Exception("[LoadInfo::LoadInfo]", std::string("Failed to create the lock: ") + SDL_GetError());
+    if (!m_pMutex || !m_pRead) {
+        const std::string error = SDL_GetError();
+        SDL_DestroyCond(m_pRead);
+        SDL_DestroyMutex(m_pMutex);
+        throw Exception("[LoadInfo::LoadInfo]", "Failed to create the lock: " + error);
+    }
     m_pState = new float[n];
     m_pWeight = new float[n];
     const float weight = 1.0f / n;
@@ -24,6 +30,7 @@ LoadInfo::LoadInfo(int n) : m_pState(nullptr), m_pWeight(nullptr), m_Count(n), m
 
 LoadInfo::~LoadInfo()
 {
+    SDL_DestroyCond(m_pRead);
     SDL_DestroyMutex(m_pMutex);
     delete[] m_pWeight;
     delete[] m_pState;
@@ -35,6 +42,10 @@ float LoadInfo::GetTotal()
     float total = 0.0f;
     for (int i = 0; i < m_Count; ++i)
         total += m_pState[i] * m_pWeight[i];
+    if (m_Unread) {
+        m_Unread = false;
+        SDL_CondSignal(m_pRead);
+    }
     ReleaseState();
     return total;
 }
@@ -57,6 +68,21 @@ void LoadInfo::LockState()
 void LoadInfo::ReleaseState()
 {
     SDL_mutexV(m_pMutex);
+}
+
+void LoadInfo::HandOver()
+{
+    m_Unread = true;
+    while (m_Unread && !m_HandOverStopped)
+        SDL_CondWait(m_pRead, m_pMutex);
+}
+
+void LoadInfo::StopHandOver()
+{
+    LockState();
+    m_HandOverStopped = true;
+    SDL_CondSignal(m_pRead);
+    ReleaseState();
 }
 
 } // namespace Vq

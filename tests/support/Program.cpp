@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
         _exit(127);
     }
     close(out[1]);
-    ProgramResult result{-1, "", 0};
+    ProgramResult result{-1, "", 0, 0};
     const auto deadline = start + std::chrono::milliseconds(limitMilliseconds);
     char buffer[4096];
     for (;;) {
@@ -64,7 +65,9 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
     }
     close(out[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    result.peakKilobytes = usage.ru_maxrss;
     result.milliseconds = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     if (WIFEXITED(status))

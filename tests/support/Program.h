@@ -6,11 +6,13 @@
 namespace VqTest {
 
 // What a run of the fennix program left: its exit status (-1 when it did not exit normally),
-// its standard output and how long it took.
+// its standard output, how long it took and the most memory it held (its peak resident set,
+// in KiB, as the system reports it for the child).
 struct ProgramResult {
     int status;
     std::string output;
     long milliseconds;
+    long peakKilobytes;
 };
 
 // Runs the fennix program (VQ_PROGRAM) with no arguments in directory dir, with the variables

@@ -1,7 +1,9 @@
 #include "tools/lib/PngWriter.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace VqTools {
@@ -37,7 +39,94 @@ std::vector<png_byte> PackRow(const unsigned* samples, unsigned count, int bitDe
     return row;
 }
 
+// A chunk: length, type, data and the checksum over type and data.
+std::string Chunk(const char* type, const std::string& data)
+{
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<char>(data.size() >> shift));
+    chunk.append(type, 4);
+    chunk += data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<char>(crc >> shift));
+    return chunk;
+}
+
+void PutU32Big(std::string& out, unsigned value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(value >> shift));
+}
+
+// size zero bytes as one zlib stream, deflated from a buffer of zeros used over and over.
+std::string DeflateZeros(unsigned long long size)
+{
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib could not start compressing");
+    static const std::vector<Bytef> zeros(1 << 20, 0);
+    std::vector<Bytef> out(1 << 16);
+    std::string packed;
+    int flush;
+    do {
+        const uInt take = static_cast<uInt>(std::min<unsigned long long>(size, zeros.size()));
+        size -= take;
+        flush = size ? Z_NO_FLUSH : Z_FINISH;
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = take;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            packed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return packed;
+}
+
 } // namespace
+
+unsigned long long PngDataSize(const PngImage& header)
+{
+    // Adam7: each pass takes every xStep-th column from xStart and every yStep-th row from
+    // yStart; a plain image is one pass over everything.
+    static const unsigned adam7[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+    static const unsigned plain[1][4] = {{0, 1, 0, 1}};
+    const auto* passes = header.interlaced ? adam7 : plain;
+    const int passCount = header.interlaced ? 7 : 1;
+    const unsigned bitsPerPixel = static_cast<unsigned>(PngChannels(header.colorType) * header.bitDepth);
+    unsigned long long size = 0;
+    for (int i = 0; i < passCount; ++i) {
+        const unsigned* pass = passes[i];
+        const unsigned long long columns = header.width > pass[0] ? (header.width - pass[0] + pass[1] - 1) / pass[1] : 0;
+        const unsigned long long rows = header.height > pass[2] ? (header.height - pass[2] + pass[3] - 1) / pass[3] : 0;
+        // A pass without pixels has no rows at all, not even filter bytes.
+        if (columns && rows)
+            size += rows * (1 + (columns * bitsPerPixel + 7) / 8);
+    }
+    return size;
+}
+
+std::string BuildZeroPng(const PngImage& header, unsigned long long dataSize, bool end)
+{
+    std::string ihdr;
+    PutU32Big(ihdr, header.width);
+    PutU32Big(ihdr, header.height);
+    ihdr.push_back(static_cast<char>(header.bitDepth));
+    ihdr.push_back(static_cast<char>(header.colorType));
+    ihdr.push_back(0); // deflate
+    ihdr.push_back(0); // adaptive filtering
+    ihdr.push_back(header.interlaced ? 1 : 0);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += Chunk("IHDR", ihdr);
+    png += Chunk("IDAT", DeflateZeros(dataSize));
+    if (end)
+        png += Chunk("IEND", "");
+    return png;
+}
 
 int PngChannels(int colorType)
 {

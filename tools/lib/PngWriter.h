@@ -30,4 +30,15 @@ std::string BuildPng(const PngImage& image);
 // four bytes per pixel, the top row first.
 std::string BuildRgbaPng(unsigned width, unsigned height, const std::vector<unsigned char>& rgba);
 
+// The size of the image data of a PNG with this header once inflated: per row a filter byte
+// and the packed samples, over the seven passes of an interlaced image.
+unsigned long long PngDataSize(const PngImage& header);
+
+// The bytes of a PNG file with the header's size, colour type (not a palette), bit depth and
+// interlacing (its samples and other chunks are not used) whose image data is dataSize zero bytes in one zlib
+// stream: rows filtered with "none" and all samples 0, made without holding them, so that the
+// file can claim far more pixels than memory holds. With end the file closes with IEND;
+// without it, it stops after the image data.
+std::string BuildZeroPng(const PngImage& header, unsigned long long dataSize, bool end);
+
 } // namespace VqTools

@@ -9,20 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace Vq {
 
 namespace {
 
-// Bytes of physical memory; a picture larger than that cannot be held.
-std::size_t MemoryBytes()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0 || static_cast<unsigned long>(pages) > SIZE_MAX / pageSize)
-        return SIZE_MAX;
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
+// The longest side taken, in pixels, whatever the memory: 16384 x 16384 RGBA is 1 GiB, and
+// common OpenGL drivers hold no texture with a longer side.
+const std::uint32_t kMaxSide = 16384;
 
 } // namespace
 
@@ -53,6 +47,7 @@ void Image::Load(const char* name, MemFile* file)
     // Nothing with a destructor may come to life between setjmp and the end of the decoding:
     // a jump back would skip it. So the messages are made here or at the throw.
     const std::string undefined = std::string("Undefined error, setjmp: ") + name + ".";
+    const std::string tooLarge = std::string("Image too large: ") + name + ".";
     // No error functions of our own: libpng's defaults print its message on standard error
     // and jump back to the setjmp below.
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -75,16 +70,25 @@ void Image::Load(const char* name, MemFile* file)
     };
     if (!info || !endInfo)
         fail(undefined);
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(png_jmpbuf(png))) {
+        // libpng refuses a header with a side over the limit itself, but only after it has
+        // recorded the header's size.
+        if (png_get_image_width(png, info) > kMaxSide || png_get_image_height(png, info) > kMaxSide)
+            fail(tooLarge);
         fail(undefined);
+    }
 
     png_set_read_fn(png, file, cbLoadData);
     png_set_sig_bytes(png, sizeof signature);
+    // The size is known once the header is read: nothing is allocated for the pixels before.
+    png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
 
     int bitDepth, colorType;
     png_get_IHDR(png, info, &m_Width, &m_Height, &bitDepth, &colorType, nullptr, nullptr,
                  nullptr);
+    if (m_Width > kMaxSide || m_Height > kMaxSide)
+        fail(tooLarge);
 
     // Every image becomes 8-bit RGB or RGBA rows: palettes are expanded, gray of fewer than
     // 8 bits widened, a transparency chunk turned into alpha, 16-bit channels reduced and gray
@@ -104,15 +108,12 @@ void Image::Load(const char* name, MemFile* file)
     m_Format = channels == 4 ? GL_RGBA : GL_RGB;
     m_Components = channels;
 
+    // At most 16384 rows of 16384 RGBA pixels: the product fits.
     const png_size_t rowBytes = png_get_rowbytes(png, info);
-    if (m_Width > static_cast<std::uint32_t>(INT_MAX) ||
-        m_Height > static_cast<std::uint32_t>(INT_MAX) ||
-        (m_Height != 0 && rowBytes > MemoryBytes() / m_Height))
-        fail(std::string("Image too large: ") + name + ".");
     m_pPixels = static_cast<unsigned char*>(malloc(rowBytes * m_Height));
     rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * m_Height));
     if ((!m_pPixels || !rows) && m_Height != 0)
-        fail(std::string("Image too large: ") + name + ".");
+        fail(tooLarge);
     // PNG row r (0 at the top) goes to row height - 1 - r: the bottom row lies first.
     for (std::uint32_t r = 0; r < m_Height; ++r)
         rows[r] = m_pPixels + (m_Height - 1 - r) * rowBytes;

@@ -21,7 +21,8 @@ public:
     Image& operator=(const Image&) = delete;
 
     // Decodes the PNG in file from its read position on; name serves the messages. No OpenGL.
-    // Throws Vq::Exception "[Image::Load]".
+    // Throws Vq::Exception "[Image::Load]"; an image with a side over 16384 pixels is refused
+    // as soon as its header is read, before any pixel memory is taken.
     void Load(const char* name, MemFile* file);
     // Uploads the pixels as a new 2D texture with linear filters and returns its name, which
     // stays bound. Sets the unpack alignment to 1.
