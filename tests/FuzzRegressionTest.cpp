@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,13 @@ std::vector<Input> Inputs()
     return inputs;
 }
 
-// "script_spike_state_below_0", from the target and the file name.
+// What a test is run on, in gtest's messages.
+void PrintTo(const Input& input, std::ostream* out)
+{
+    *out << input.path.string();
+}
+
+// "script_spike_state_of_no_set", from the target and the file name.
 std::string TestName(const testing::TestParamInfo<Input>& info)
 {
     std::string name = std::string(info.param.target.name) + "_" + info.param.path.stem().string();

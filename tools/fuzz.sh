@@ -16,8 +16,13 @@ targets=${VQ_FUZZ_TARGETS:-archive png model xml script song}
 seconds=${VQ_FUZZ_SECONDS:-20}
 runs=${VQ_FUZZ_RUNS:--1}
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVQ_SANITIZE=ON -DVQ_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz -j "$(nproc)" >/dev/null
+mkdir -p "$build"
+if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVQ_SANITIZE=ON -DVQ_TESTS=OFF &&
+       cmake --build "$build" --target fuzz -j "$(nproc)"; } >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  echo "the fuzz targets did not build"
+  exit 1
+fi
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

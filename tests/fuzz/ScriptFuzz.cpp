@@ -5,14 +5,10 @@
 #include "FuzzReader.h"
 #include "FuzzTarget.h"
 
+#include "support/RegisterEffects.h"
+
 #include "vq/Exception.h"
-#include "vq/HandlerFactory.h"
 #include "vq/Scene.h"
-#include "vq/effects/HCamera.h"
-#include "vq/effects/HImage.h"
-#include "vq/effects/HModel.h"
-#include "vq/effects/HMultiCube.h"
-#include "vq/effects/HSpikeBall.h"
 #include "vq/io/ModelLoader.h"
 #include "vq/io/TextureLoader.h"
 #include "vq/script/ScriptParser.h"
@@ -46,11 +42,7 @@ public:
         reader->Add("demo.xml", VqFuzz::InputText(data, size));
         m_pReader = reader;
         m_pScript = reader->GetFile("demo.xml");
-        AddHandlerFactory("image", new Vq::HandlerFactory<Vq::HImage>);
-        AddHandlerFactory("camera", new Vq::HandlerFactory<Vq::HCamera>);
-        AddHandlerFactory("model", new Vq::HandlerFactory<Vq::HModel>);
-        AddHandlerFactory("spikeball", new Vq::HandlerFactory<Vq::HSpikeBall>);
-        AddHandlerFactory("multicube", new Vq::HandlerFactory<Vq::HMultiCube>);
+        VqTest::RegisterEffects(*this);
     }
 
     void Run()
