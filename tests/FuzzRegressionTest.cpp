@@ -1,5 +1,5 @@
 // Every input that once made a fuzz target fail, replayed through that target: one test per
-// file of tests/fuzz/regress/<target>/. A test passes when the target returns; a fault of
+// file of tests/fuzz/regress/<target>/ (dot files, which keep empty folders, aside). A test passes when the target returns; a fault of
 // memory, an undefined operation (in the sanitizer build), a crash or an exception escaping
 // the show's own error type fails it.
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ std::vector<Input> Inputs()
         std::vector<std::filesystem::path> files;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
