@@ -13,9 +13,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +309,40 @@ TEST(Image, TakesSidesOf16384Pixels)
         const size_t size = size_t(c.width) * c.height * image.GetComponents();
         EXPECT_EQ(Bytes(size, 0), Bytes(image.GetPixels(), image.GetPixels() + size));
     }
+}
+
+namespace {
+
+// Cuts the memory this process may map to what it has mapped and 256 MiB more, decodes png,
+// writes the tag and message of the failure to standard error and exits: 0 when no pixels
+// were left behind.
+[[noreturn]] void DecodeWithLittleMemoryLeft(const std::string& png)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256 << 20);
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+    Vq::Image image;
+    const Failure failure = Decode(image, png);
+    fprintf(stderr, "%s %s\n", failure.tag.c_str(), failure.message.c_str());
+    _exit(image.GetPixels() ? 1 : 0);
+}
+
+} // namespace
+
+// A pixel buffer that cannot be had ends in the same line: a header of 16384 x 16384 RGBA asks
+// for 1 GiB.
+TEST(Image, APixelBufferThatCannotBeHadIsRefusedAsTooLarge)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process instead of returning null";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The allocation comes before any row is read: the first rows will do.
+    const std::string png = VqTools::BuildZeroPng(Png(6, 8, 16384, 16384, {}), 4 * (1 + 16384 * 4), false);
+    EXPECT_EXIT(DecodeWithLittleMemoryLeft(png), ::testing::ExitedWithCode(0),
+                "\\[Image::Load\\] Image too large: images/test\\.png\\.");
 }
 
 TEST(Image, ReadsFromTheFilesPosition)
