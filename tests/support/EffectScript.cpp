@@ -1,14 +1,9 @@
 #include "EffectScript.h"
 
 #include "MemoryReader.h"
+#include "RegisterEffects.h"
 
 #include "vq/Exception.h"
-#include "vq/HandlerFactory.h"
-#include "vq/effects/HCamera.h"
-#include "vq/effects/HImage.h"
-#include "vq/effects/HModel.h"
-#include "vq/effects/HMultiCube.h"
-#include "vq/effects/HSpikeBall.h"
 
 namespace VqTest {
 
@@ -20,11 +15,7 @@ EffectScript::EffectScript(const std::string& scene)
                                 scene + "</scene>\n</demo>\n");
     m_pReader = reader;
     m_pScript = reader->GetFile("demo.xml");
-    AddHandlerFactory("image", new Vq::HandlerFactory<Vq::HImage>);
-    AddHandlerFactory("camera", new Vq::HandlerFactory<Vq::HCamera>);
-    AddHandlerFactory("model", new Vq::HandlerFactory<Vq::HModel>);
-    AddHandlerFactory("spikeball", new Vq::HandlerFactory<Vq::HSpikeBall>);
-    AddHandlerFactory("multicube", new Vq::HandlerFactory<Vq::HMultiCube>);
+    RegisterEffects(*this);
 }
 
 std::string EffectScript::Fault()
