@@ -1,11 +1,6 @@
 #include "ScriptRun.h"
 
-#include "vq/HandlerFactory.h"
-#include "vq/effects/HCamera.h"
-#include "vq/effects/HImage.h"
-#include "vq/effects/HModel.h"
-#include "vq/effects/HMultiCube.h"
-#include "vq/effects/HSpikeBall.h"
+#include "vq/Main.h"
 
 #include <cstring>
 
@@ -14,11 +9,7 @@ namespace VqBench {
 ScriptRun::ScriptRun(Vq::MemFile* script)
 {
     m_pScript = script;
-    AddHandlerFactory("image", new Vq::HandlerFactory<Vq::HImage>);
-    AddHandlerFactory("camera", new Vq::HandlerFactory<Vq::HCamera>);
-    AddHandlerFactory("model", new Vq::HandlerFactory<Vq::HModel>);
-    AddHandlerFactory("spikeball", new Vq::HandlerFactory<Vq::HSpikeBall>);
-    AddHandlerFactory("multicube", new Vq::HandlerFactory<Vq::HMultiCube>);
+    Vq::RegisterEffects(*this);
 }
 
 std::unique_ptr<Vq::MemFile> ScriptFile(const std::string& text)

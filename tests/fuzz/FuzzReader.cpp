@@ -3,9 +3,6 @@
 #include "tools/lib/Fixtures.h"
 #include "tools/lib/PngWriter.h"
 
-#include "vq/Exception.h"
-#include "vq/io/MemFile.h"
-
 #include <cstring>
 
 namespace VqFuzz {
@@ -47,21 +44,15 @@ const std::string& Torus()
 void FuzzReader::Read(const char* name)
 {
     const std::string path = name;
-    const std::string* bytes = nullptr;
-    const auto source = m_Sources.find(path);
-    if (source != m_Sources.end())
-        bytes = &source->second;
-    else if (EndsWith(path, ".png"))
-        bytes = &Image();
-    else if (path == "models/double_cone.ms3d")
-        bytes = &Cone();
-    else if (EndsWith(path, ".ms3d"))
-        bytes = &Torus();
-    else
-        throw Vq::Exception("[FuzzReader::Read]", "Could not find " + path + ".");
-    char* data = new char[bytes->size()];
-    memcpy(data, bytes->data(), bytes->size());
-    m_Files[path] = new Vq::MemFile(data, static_cast<int>(bytes->size()));
+    if (!Has(path)) {
+        if (EndsWith(path, ".png"))
+            Add(path, Image());
+        else if (path == "models/double_cone.ms3d")
+            Add(path, Cone());
+        else if (EndsWith(path, ".ms3d"))
+            Add(path, Torus());
+    }
+    MemoryReader::Read(name);
 }
 
 } // namespace VqFuzz

@@ -5,9 +5,8 @@
 #include "FuzzReader.h"
 #include "FuzzTarget.h"
 
-#include "support/RegisterEffects.h"
-
 #include "vq/Exception.h"
+#include "vq/Main.h"
 #include "vq/Scene.h"
 #include "vq/io/ModelLoader.h"
 #include "vq/io/TextureLoader.h"
@@ -42,7 +41,7 @@ public:
         reader->Add("demo.xml", VqFuzz::InputText(data, size));
         m_pReader = reader;
         m_pScript = reader->GetFile("demo.xml");
-        VqTest::RegisterEffects(*this);
+        Vq::RegisterEffects(*this);
     }
 
     void Run()

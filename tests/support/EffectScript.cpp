@@ -1,9 +1,9 @@
 #include "EffectScript.h"
 
 #include "MemoryReader.h"
-#include "RegisterEffects.h"
 
 #include "vq/Exception.h"
+#include "vq/Main.h"
 
 namespace VqTest {
 
@@ -15,7 +15,7 @@ EffectScript::EffectScript(const std::string& scene)
                                 scene + "</scene>\n</demo>\n");
     m_pReader = reader;
     m_pScript = reader->GetFile("demo.xml");
-    RegisterEffects(*this);
+    Vq::RegisterEffects(*this);
 }
 
 std::string EffectScript::Fault()

@@ -17,6 +17,7 @@ public:
     void Read(const char* name) override;
 
     void Add(const std::string& name, const std::string& bytes) { m_Sources[name] = bytes; }
+    bool Has(const std::string& name) const { return m_Sources.count(name) != 0; }
     int Reads() const { return m_Reads; }
 
 private:

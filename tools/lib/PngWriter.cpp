@@ -39,24 +39,22 @@ std::vector<png_byte> PackRow(const unsigned* samples, unsigned count, int bitDe
     return row;
 }
 
-// A chunk: length, type, data and the checksum over type and data.
-std::string Chunk(const char* type, const std::string& data)
-{
-    std::string chunk;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk.push_back(static_cast<char>(data.size() >> shift));
-    chunk.append(type, 4);
-    chunk += data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(chunk.size() - 4));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk.push_back(static_cast<char>(crc >> shift));
-    return chunk;
-}
-
 void PutU32Big(std::string& out, unsigned value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<char>(value >> shift));
+}
+
+// A chunk: length, type, data and the checksum over type and data.
+std::string Chunk(const char* type, const std::string& data)
+{
+    std::string chunk;
+    PutU32Big(chunk, static_cast<unsigned>(data.size()));
+    chunk.append(type, 4);
+    chunk += data;
+    PutU32Big(chunk, static_cast<unsigned>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                                                 static_cast<uInt>(chunk.size() - 4))));
+    return chunk;
 }
 
 // size zero bytes as one zlib stream, deflated from a buffer of zeros used over and over.

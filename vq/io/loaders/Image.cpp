@@ -80,15 +80,14 @@ void Image::Load(const char* name, MemFile* file)
 
     png_set_read_fn(png, file, cbLoadData);
     png_set_sig_bytes(png, sizeof signature);
-    // The size is known once the header is read: nothing is allocated for the pixels before.
+    // libpng refuses a longer side while it reads the header, before anything is allocated
+    // for the pixels (see the jump above).
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
 
     int bitDepth, colorType;
     png_get_IHDR(png, info, &m_Width, &m_Height, &bitDepth, &colorType, nullptr, nullptr,
                  nullptr);
-    if (m_Width > kMaxSide || m_Height > kMaxSide)
-        fail(tooLarge);
 
     // Every image becomes 8-bit RGB or RGBA rows: palettes are expanded, gray of fewer than
     // 8 bits widened, a transparency chunk turned into alpha, 16-bit channels reduced and gray
