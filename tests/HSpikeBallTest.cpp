@@ -89,9 +89,9 @@ TEST(SpikeBallSets, ThreeValuesPerSpikeAndSetFromTheGeneratorInSetSpikeAxisOrder
     };
     const Case cases[] = {
         {"4", "3", 3, 4}, {"1", "1", 1, 1}, {nullptr, nullptr, 1, 32},
-        // No spikes: empty sets, no values. (A ball without sets never gets here: its keys
-        // name no set, which Init refuses.)
-        {"0", "3", 3, 0}, {"-2", "2", 2, 0},
+        // No spikes: empty sets, no values; no sets: no values, and the model all the same.
+        // (A ball with spikes and no sets never gets here: Init refuses its keys.)
+        {"0", "3", 3, 0}, {"-2", "2", 2, 0}, {"0", "0", 0, 0}, {"-3", "-1", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sticks ? c.sticks : "default") + " sticks, " + (c.states ? c.states : "default") + " states");
@@ -193,11 +193,12 @@ TEST(SpikeBallInit, AStateThatNamesNoRotationSetIsRefused)
         {"1", "0", "-0.5", "0", "-0.5"},
         {"1", "-1", "-0.99", "0", "-0.99"},
         {"1", "1", "-0.5", "0.5", nullptr},
-        // With or without spikes: a key names a set.
-        {"0", "1", "5", "-9", "5"},
-        {"-3", "0", "7", "nan", "7"},
-        {"none", "1", "3", "3", "3"},
-        {"0", "0", "-0.5", "0", "-0.5"},
+        // Without spikes no set is used: every state plays, with or without sets.
+        {"0", "1", "5", "-9", nullptr},
+        {"-3", "0", "7", "nan", nullptr},
+        {"none", "1", "3", "3", nullptr},
+        {"0", "0", "-0.5", "0", nullptr},
+        {"0", "0", "0", "0", nullptr},
         {"0", "2", "1.5", "-0.9", nullptr},
         {"-3", "1", "0", "0.5", nullptr},
     };
@@ -243,10 +244,6 @@ TEST(SpikeBallInit, MoreThanAMillionRotationsAreRefused)
 
 TEST(SpikeBallSets, TheBallsOfAShowShareOneBoundOfAMillionRotations)
 {
-    // A set without spikes takes its empty list: so many rotations' worth of memory.
-    const int empty = static_cast<int>((sizeof(Set) + sizeof(Rotation) - 1) / sizeof(Rotation));
-    const std::string halfEmpty = std::to_string((1 << 20) / empty / 2);
-    const std::string allEmpty = std::to_string((1 << 20) / empty);
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> balls;  // "sticks" and "states"
@@ -256,9 +253,13 @@ TEST(SpikeBallSets, TheBallsOfAShowShareOneBoundOfAMillionRotations)
         {"one ball of the whole bound", {{"1048576", "1"}}, -1},
         {"one rotation more", {{"1048576", "1"}, {"1", "1"}}, 1},
         {"the bound in two", {{"1024", "512"}, {"512", "1024"}, {"1", "1"}}, 2},
-        {"empty sets take their lists", {{"0", halfEmpty}, {"-3", halfEmpty}, {"0", "1"}}, 2},
-        {"empty sets up to the bound", {{"0", allEmpty}}, -1},
-        {"empty sets past the bound, which one ball may ask for", {{"0", "1048576"}}, 0},
+        // A set without spikes counts as one rotation, as in Init's own bound: a lone ball
+        // that Init takes always fits.
+        {"empty sets count one each", {{"0", "524288"}, {"-3", "524288"}, {"0", "1"}}, 2},
+        {"empty sets up to the bound", {{"0", "1048576"}}, -1},
+        {"a lone ball of empty sets", {{"0", "600000"}}, -1},
+        {"two balls of empty sets", {{"0", "600000"}, {"none", "600000"}}, 1},
+        {"no sets take nothing", {{"1048576", "1"}, {"0", "0"}, {"-1", "-7"}}, -1},
         {"the texts as written", {{"1048575", "1"}, {"2 spikes", " 1"}}, 1},
         {"a refused ball takes nothing of the bound", {{"1048000", "1"}, {"1000", "1"}, {"576", "1"}}, 1},
     };
@@ -375,11 +376,18 @@ TEST_F(SpikeBallEffect, SpikesAreDrawnAboutTheBallsPlaceAndNoneWithoutSticks)
 {
     struct Case {
         const char* sticks;
+        const char* states;
+        const char* first;  // the first key's state; the second names set 1
         bool drawn;
     };
-    for (const Case& c : {Case{"12", true}, Case{"0", false}, Case{"-4", false}}) {
-        SCOPED_TRACE(std::string("sticks ") + c.sticks);
-        auto ball = Ball({{"sticks", c.sticks}, {"states", "2"}}, {{0, "0"}, {1000, "1"}}, {{"x", "2"}});
+    const Case cases[] = {
+        {"12", "2", "0", true}, {"0", "2", "0", false}, {"-4", "2", "0", false},
+        // Without spikes no set is looked for: none at all, or states that name none.
+        {"0", "0", "0", false}, {"0", "1", "5", false}, {"-4", "0", "-9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("sticks ") + c.sticks + ", states " + c.states + ", first state " + c.first);
+        auto ball = Ball({{"sticks", c.sticks}, {"states", c.states}}, {{0, c.first}, {1000, "1"}}, {{"x", "2"}});
         resources.Prepare(*ball);
         ProjectCentred();
         ball->Draw(300);

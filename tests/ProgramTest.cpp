@@ -261,6 +261,10 @@ TEST(Program, ASpikeBallShowEndsWithTheTaggedLineOrPlays)
         {"no sets, a state that would name set 0", ball("states=\"0\"", "-0.5", "-0.5"), noSet, 1},
         {"the same with one spike", ball("sticks=\"1\" states=\"0\"", "-0.5", "-0.5"), noSet, 1},
         {"a state just above -1 names set 0", ball("states=\"2\"", "-0.9", "1"), "", 0},
+        // Without spikes no set is used, and a lone ball that Init takes fits the show's bound.
+        {"no spikes and no sets", ball("sticks=\"0\" states=\"0\"", "0", "0"), "", 0},
+        {"no spikes and a state past the sets", ball("sticks=\"0\" states=\"1\"", "5", "5"), "", 0},
+        {"a lone ball of many empty sets", ball("sticks=\"0\" states=\"600000\"", "0", "0"), "", 0},
         {"more spikes than the show may have", many,
          "[HSpikeBall::CacheData] \"sticks\" 1048576 and \"states\" 1 bring the show's spike balls "
          "to more than 1048576 rotations.\n",

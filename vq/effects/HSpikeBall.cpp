@@ -20,12 +20,16 @@ const char* const kSpikeModel = "models/double_cone.ms3d";
 
 // The most rotations that the sets of one ball, and those of all balls of a show together,
 // may hold.
-const long long kMaxRotations = 1 << 20;
+const unsigned long long kMaxRotations = 1 << 20;
 
-// A set without spikes still takes its empty list: that many rotations' worth of memory.
-const long long kEmptySetRotations =
-    (sizeof(std::vector<HSpikeBall::Rotation>) + sizeof(HSpikeBall::Rotation) - 1) /
-    sizeof(HSpikeBall::Rotation);
+// The rotations that a ball's sets hold: sticks in each of its states sets, a set without
+// spikes counting as one, since its empty list still takes memory. Both bounds count this.
+unsigned long long BallRotations(int sticks, int states)
+{
+    if (states < 1)
+        return 0;
+    return static_cast<unsigned long long>(std::max(sticks, 1)) * static_cast<unsigned long long>(states);
+}
 
 // The set that a key's state names, its state truncated toward zero, when it is one of the
 // `sets` sets. The test is made on the number, so that no state outside them is converted.
@@ -64,21 +68,20 @@ void HSpikeBall::Init()
     m_Sticks = atoi(m_pHandlerAttr->Get("sticks"));
     m_States = atoi(m_pHandlerAttr->Get("states"));
 
-    // The sets hold sticks x states rotations, a set without spikes counting as one, and the
-    // cache thread draws three numbers for each: a script may ask for only so many.
-    const long long perSet = std::max(m_Sticks, 1);
-    if (m_States > 0 && perSet * m_States > kMaxRotations)
+    // The cache thread draws three numbers for each rotation: a script may ask for only so many.
+    if (BallRotations(m_Sticks, m_States) > kMaxRotations)
         throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") +
                                 " and \"states\" " + m_pHandlerAttr->Get("states") +
                                 " make more than " + std::to_string(kMaxRotations) + " rotations.");
-    // Draw turns every spike between the sets of its two keys: each key must name a set,
-    // whether the ball has spikes or not.
-    for (std::size_t i = 0; i < m_NodeAttrs.size(); ++i) {
-        std::size_t set = 0;
-        if (!FindSet(m_Keys.Keys()[i].state, m_States, set))
-            throw Exception(fn, std::string("State \"") + m_NodeAttrs[i]->Get("state") +
-                                    "\" names no rotation set.");
-    }
+    // Draw turns every spike between the sets of its two keys: each key of a ball with spikes
+    // must name a set. Without spikes no set is used, and every state plays.
+    if (m_Sticks >= 1)
+        for (std::size_t i = 0; i < m_NodeAttrs.size(); ++i) {
+            std::size_t set = 0;
+            if (!FindSet(m_Keys.Keys()[i].state, m_States, set))
+                throw Exception(fn, std::string("State \"") + m_NodeAttrs[i]->Get("state") +
+                                        "\" names no rotation set.");
+        }
     SetupRange();
 }
 
@@ -94,9 +97,9 @@ void HSpikeBall::CacheData()
     const int states = m_States > 0 ? m_States : 0;
 
     // The sets of every ball of the show share one bound, counted by the model loader that
-    // they all are handed, before any of this ball's sets is made.
-    const long long perSet = sticks > 0 ? sticks : kEmptySetRotations;
-    if (!m_pModelLoader->ReserveCopies(static_cast<unsigned long long>(perSet) * states, kMaxRotations))
+    // they all are handed, before any of this ball's sets is made. A ball that Init took fits
+    // on its own.
+    if (!m_pModelLoader->ReserveCopies(BallRotations(m_Sticks, m_States), kMaxRotations))
         throw Exception(fn, std::string("\"sticks\" ") + m_pHandlerAttr->Get("sticks") +
                                 " and \"states\" " + m_pHandlerAttr->Get("states") +
                                 " bring the show's spike balls to more than " +
@@ -131,7 +134,8 @@ void HSpikeBall::Draw(long t)
     const Attrib& key = m_Keys.Current();
 
     m_Rotations.clear();
-    // Init has made sure that both states name a set; before CacheData() there is none.
+    // Init has made sure that both states of a ball with spikes name a set; before CacheData()
+    // there is none, and a ball without spikes uses none.
     std::size_t s0 = 0, s1 = 0;
     const double sets = static_cast<double>(m_Sets.size());
     if (m_Sticks >= 1 && FindSet(m_Keys.Prev().state, sets, s0) && FindSet(m_Keys.Next().state, sets, s1)) {
