@@ -44,8 +44,8 @@ const std::string* Map::FirstKeyIn(std::string_view text) const
         return &m_Entries.begin()->first;
 
     // Every key in order, searched for in the whole text. The lookups below give up for it once
-    // they have compared about as many bytes as it would, so that no text and no set of keys
-    // costs much more than the walk; short tables usually end here.
+    // they have compared about as many bytes as it would, so that for no text and no set of keys
+    // do they compare many more bytes than the walk; short tables usually end here.
     const auto walk = [&]() -> const std::string* {
         for (const auto& entry : m_Entries)
             if (text.find(entry.first) != std::string_view::npos)

@@ -23,8 +23,11 @@ public:
     Map* Clone() const;
     // The first key in key order that occurs anywhere in text as a plain substring (also inside
     // a word or a number), or null when none does. An empty key occurs in every text. Looks the
-    // text's substrings up among the keys, so the cost follows the text, not the number of keys;
-    // never much more than searching the text for every key would cost.
+    // text's substrings up among the keys, so the cost follows the text, not the number of keys.
+    // What is bounded is the bytes compared: never much more than searching the text for every
+    // key would compare. Not the time: a lookup costs more per byte than a plain search, which
+    // may also stop at its first hit (one key "z" in a text of 100,000 "a"s takes hundreds of
+    // times as long as searching for it).
     const std::string* FirstKeyIn(std::string_view text) const;
 
 private:
