@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iomanip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,8 +269,8 @@ TEST(Keyframes, Light1ColourStaysSet)
         glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
         glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(c.diffuse[i], diffuse[i]) << "diffuse " << i;
-            EXPECT_EQ(c.diffuse[i], ambient[i]) << "ambient " << i;
+            EXPECT_EQ(c.diffuse[i], diffuse[i]) << std::setprecision(9) << "diffuse " << i << ": " << diffuse[i];
+            EXPECT_EQ(c.diffuse[i], ambient[i]) << std::setprecision(9) << "ambient " << i << ": " << ambient[i];
         }
         EXPECT_EQ(0, diffuse[3]);
         EXPECT_EQ(1, ambient[3]);

@@ -178,8 +178,8 @@ std::vector<Frame> ReadFrames(const std::string& path)
 } // namespace
 
 // Three scenes whose images take a while to decode: the bar stands at each scene's step in
-// turn, white, until it fades from the full width; an error in a scene leaves it at the step
-// before.
+// turn, white, until it fades from the full width to black over one second of the program's
+// clock; an error in a scene leaves it at the step before.
 TEST(Program, TheLoadingBarShowsEveryCachedScene)
 {
     const std::string slow = SlowPng();
@@ -252,17 +252,18 @@ TEST(Program, TheLoadingBarShowsEveryCachedScene)
         for (int third = 1; third <= 3; ++third)
             EXPECT_EQ(third <= steps, shown[third] > 0) << third << " thirds";
         EXPECT_EQ(steps == 3, fading > 0);
-        // The last grey bar is the one drawn before the first iteration past 1000 ms: below 100
-        // of 255 it is over 600 ms into the fade, so it allows for an iteration of some 400 ms
-        // on a loaded machine, while a fade of twice the length stays at 127 or above.
+        const long lastElapsed = last ? last->ticks - full->ticks : 0;
         std::cout << c.name << ": frames at 1/3, 2/3, 3/3: " << shown[1] << ", " << shown[2] << ", " << shown[3]
                   << "; fading: " << fading;
-        if (last) {
-            const long elapsed = last->ticks - full->ticks;
-            EXPECT_LT(last->grey, 100) << "the last grey bar, " << elapsed << " ms into the fade";
-            std::cout << ", the last at grey " << last->grey << ", " << elapsed << " ms in";
-        }
+        if (last)
+            std::cout << ", the last at grey " << last->grey << ", " << lastElapsed << " ms in";
         std::cout << "\n";
+        if (last) {
+            // The last grey bar is the one drawn before the first iteration past 1000 ms: below
+            // 100 of 255 it is over 600 ms into the fade, so it allows for an iteration of some
+            // 400 ms on a loaded machine, while a fade of twice the length stays at 127 or above.
+            EXPECT_LT(last->grey, 100) << "the last grey bar, " << lastElapsed << " ms into the fade";
+        }
     }
 }
 
