@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iomanip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,33 +238,43 @@ struct LitKey {
 TEST(Keyframes, Light1ColourStaysSet)
 {
     VqTest::GLWindow window;
-    LitKey key{};
-    key.light = 0.5f;
-    key.r = 1;
-    key.g = 0.5f;
-    key.b = 0;
-    Vq::SetLight1Colour(key);
+    // Each colour is light x 0.3 x the component, the product formed in double precision and
+    // rounded once, read back exactly; each row overwrites the one before.
+    const struct {
+        const char* name;
+        bool fromKey; // through a key record, or the four-value form
+        float light, r, g, b;
+        float diffuse[3];
+    } cases[] = {
+        {"half light", true, 0.5f, 1, 0.5f, 0, {static_cast<float>(0.15), static_cast<float>(0.075), 0}},
+        // light 0 darkens both, whatever the colour.
+        {"no light", false, 0, 1, 1, 1, {0, 0, 0}},
+        // A factor light x 0.3 rounded to single precision, or a product of floats, ends one
+        // step higher on each component: 0.216000006, 0.0960000083, 0.0240000021.
+        {"double products", true, 0.8f, 0.9f, 0.4f, 0.1f, {0.215999991f, 0.0960000008f, 0.0240000002f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LitKey key{};
+        key.light = c.light;
+        key.r = c.r;
+        key.g = c.g;
+        key.b = c.b;
+        if (c.fromKey)
+            Vq::SetLight1Colour(key);
+        else
+            Vq::SetLight1Colour(c.light, c.r, c.g, c.b);
 
-    float diffuse[4], ambient[4];
-    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    const float k = static_cast<float>(0.15), half = static_cast<float>(0.075);
-    EXPECT_EQ(k, diffuse[0]);
-    EXPECT_EQ(half, diffuse[1]);
-    EXPECT_EQ(0, diffuse[2]);
-    EXPECT_EQ(0, diffuse[3]);
-    EXPECT_EQ(k, ambient[0]);
-    EXPECT_EQ(half, ambient[1]);
-    EXPECT_EQ(0, ambient[2]);
-    EXPECT_EQ(1, ambient[3]);
-
-    // light 0 darkens both, whatever the colour.
-    Vq::SetLight1Colour(0, 1, 1, 1);
-    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    EXPECT_EQ(0, diffuse[0] + diffuse[1] + diffuse[2]);
-    EXPECT_EQ(0, ambient[0] + ambient[1] + ambient[2]);
-    EXPECT_EQ(1, ambient[3]);
+        float diffuse[4], ambient[4];
+        glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.diffuse[i], diffuse[i]) << std::setprecision(9) << "diffuse " << i << ": " << diffuse[i];
+            EXPECT_EQ(c.diffuse[i], ambient[i]) << std::setprecision(9) << "ambient " << i << ": " << ambient[i];
+        }
+        EXPECT_EQ(0, diffuse[3]);
+        EXPECT_EQ(1, ambient[3]);
+    }
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 

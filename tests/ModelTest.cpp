@@ -246,6 +246,8 @@ TEST(Model, TurnsTextureNamesIntoArchivePaths)
         {"abc", "textures/abc.png"},
         {"\xC4\xD6Xy.tga", "textures/\xC4\xD6xy.png"},
         {"Dir\\Sub/My.Pic.JPG", "textures/dir\\sub/my.pic.png"},
+        // The ends of A to Z, and the bytes next to them and to a to z, which stay.
+        {"@AZ[`az{.TGA", "textures/@az[`az{.png"},
         {"", ""},
         // 128 bytes without a zero: the name ends with its field, not in the alpha map.
         {full + ".BMP", "textures/" + std::string(124, 'q') + ".png"},

@@ -157,10 +157,12 @@ std::string SlowPng()
 }
 
 // One frame as the swap log (support/swaplog) read it back on the loading bar's middle row:
-// how far the bar reached from the left edge, in pixels, and its grey level.
+// how far the bar reached from the left edge, in pixels, its grey level, and the program's
+// last clock reading before it showed the frame, in milliseconds.
 struct Frame {
     int edge;
     int grey;
+    long ticks;
 };
 
 std::vector<Frame> ReadFrames(const std::string& path)
@@ -168,7 +170,7 @@ std::vector<Frame> ReadFrames(const std::string& path)
     std::vector<Frame> frames;
     std::ifstream in(path);
     Frame frame;
-    while (in >> frame.edge >> frame.grey)
+    while (in >> frame.edge >> frame.grey >> frame.ticks)
         frames.push_back(frame);
     return frames;
 }
@@ -176,8 +178,8 @@ std::vector<Frame> ReadFrames(const std::string& path)
 } // namespace
 
 // Three scenes whose images take a while to decode: the bar stands at each scene's step in
-// turn, white, until it fades from the full width; an error in a scene leaves it at the step
-// before.
+// turn, white, until it fades from the full width to black over one second of the program's
+// clock; an error in a scene leaves it at the step before.
 TEST(Program, TheLoadingBarShowsEveryCachedScene)
 {
     const std::string slow = SlowPng();
@@ -212,9 +214,12 @@ TEST(Program, TheLoadingBarShowsEveryCachedScene)
         const std::vector<Frame> frames = ReadFrames(log);
         int shown[4] = {0, 0, 0, 0};
         int step = 0, fading = 0;
+        const Frame* full = nullptr; // the first full bar: the fade's first frame, at time 0
+        const Frame* last = nullptr; // the last grey one
         for (size_t i = 0; i < frames.size(); ++i) {
             const Frame& f = frames[i];
-            SCOPED_TRACE("frame " + std::to_string(i) + ": " + std::to_string(f.edge) + " " + std::to_string(f.grey));
+            SCOPED_TRACE("frame " + std::to_string(i) + ": " + std::to_string(f.edge) + " " + std::to_string(f.grey) +
+                         " at " + std::to_string(f.ticks));
             if (f.grey == 255) {
                 const int third = (f.edge * 3 + 320) / 640;
                 EXPECT_LE(std::abs(f.edge * 3 - third * 640), 3) << "not at a whole third";
@@ -222,10 +227,22 @@ TEST(Program, TheLoadingBarShowsEveryCachedScene)
                 EXPECT_EQ(0, fading) << "white after the fade began";
                 step = third;
                 ++shown[third];
+                if (third == 3 && !full)
+                    full = &f;
             } else if (f.grey > 0) {
                 EXPECT_EQ(640, f.edge);
                 EXPECT_EQ(3, step) << "fading before the bar was full";
                 ++fading;
+                // The grey falls from 255 by 255 levels a second of the clock that the
+                // program read for the frame, whenever the frame itself came: the same
+                // reading for the first full bar, at most 1 ms after the fade began (it was
+                // drawn at 255), sets the fade's start. Two levels cover the rounding of both.
+                ASSERT_NE(nullptr, full) << "grey before the bar was full and white";
+                const long elapsed = f.ticks - full->ticks;
+                EXPECT_LE(elapsed, 1000) << "a bar drawn after the fade's second";
+                EXPECT_NEAR(255.0 * (1000 - elapsed) / 1000.0, f.grey, 2.0) << elapsed << " ms into the fade";
+                EXPECT_LT(f.grey, last ? last->grey : 255) << "the grey did not fall";
+                last = &f;
             } else {
                 EXPECT_EQ(0, f.edge);
                 // Black before any progress shows, and in play after the fade.
@@ -235,8 +252,18 @@ TEST(Program, TheLoadingBarShowsEveryCachedScene)
         for (int third = 1; third <= 3; ++third)
             EXPECT_EQ(third <= steps, shown[third] > 0) << third << " thirds";
         EXPECT_EQ(steps == 3, fading > 0);
+        const long lastElapsed = last ? last->ticks - full->ticks : 0;
         std::cout << c.name << ": frames at 1/3, 2/3, 3/3: " << shown[1] << ", " << shown[2] << ", " << shown[3]
-                  << "; fading: " << fading << "\n";
+                  << "; fading: " << fading;
+        if (last)
+            std::cout << ", the last at grey " << last->grey << ", " << lastElapsed << " ms in";
+        std::cout << "\n";
+        if (last) {
+            // The last grey bar is the one drawn before the first iteration past 1000 ms: below
+            // 100 of 255 it is over 600 ms into the fade, so it allows for an iteration of some
+            // 400 ms on a loaded machine, while a fade of twice the length stays at 127 or above.
+            EXPECT_LT(last->grey, 100) << "the last grey bar, " << lastElapsed << " ms into the fade";
+        }
     }
 }
 
