@@ -3,6 +3,7 @@
 #include "support/HugePngs.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
+#include "support/Terminal.h"
 #include "tools/lib/Fixtures.h"
 #include "tools/lib/PngWriter.h"
 #include "tools/lib/XpkWriter.h"
@@ -26,9 +27,10 @@ struct Stage {
     Stage() { std::filesystem::create_directories(dir / "run"); }
     void Archive(const std::string& bytes) const { dir.Write("demo.xpk", bytes); }
     VqTest::ProgramResult Run(const std::map<std::string, std::string>& environment = {},
-                              long limitMilliseconds = 0) const
+                              long limitMilliseconds = 0,
+                              VqTest::Output output = VqTest::Output::Pipe) const
     {
-        return VqTest::RunProgram(dir / "run", environment, limitMilliseconds);
+        return VqTest::RunProgram(dir / "run", environment, limitMilliseconds, output);
     }
 };
 
@@ -68,6 +70,55 @@ TEST(Program, FailsBeforeAnyWindowWithTheTaggedLineAndStatus1)
         const VqTest::ProgramResult result = stage.Run({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "none"}});
         EXPECT_EQ(c.line, result.output) << c.name;
         EXPECT_EQ(1, result.status) << c.name;
+    }
+}
+
+namespace {
+
+// ":N" for an X display that no server on this machine offers.
+std::string DisplayWithNoServer()
+{
+    int number = 900;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    return ":" + std::to_string(number);
+}
+
+} // namespace
+
+// Started from a terminal where there is no display to open the window on: once the program
+// has ended, the terminal is back on its normal screen, which shows the one line that says why.
+TEST(Program, WithNoDisplayTheTerminalShowsWhyOnceItHasEnded)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::string line;
+    };
+    const std::string noVideo = "[Fennix::Fennix] Failed to init SDL: No available video device";
+    const Case cases[] = {
+        {"no DISPLAY", {{"DISPLAY", ""}}, noVideo},
+        {"a DISPLAY with no server", {{"DISPLAY", DisplayWithNoServer()}}, noVideo},
+        // A driver named is the one used: SDL's dummy driver starts, and it has no OpenGL.
+        {"the dummy driver named", {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}},
+         "[Video::OpenWindow] Mode set failed: OpenGL not available."},
+    };
+    Stage stage;
+    stage.Archive(VqTools::BuildXpk(
+        {{"demo.xml", std::string(kHeader) + "<show title=\"t\" music=\"*\">\n"
+                                             "\t<scene id=\"a\" runtime=\"100\" active=\"1\" />\n</show>\n"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No driver asked for but the row's, and no sound device to complain about.
+        std::map<std::string, std::string> environment{{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}};
+        for (const auto& variable : c.environment)
+            environment[variable.first] = variable.second;
+        const VqTest::ProgramResult result = stage.Run(environment, 60000, VqTest::Output::Terminal);
+        EXPECT_EQ(1, result.status);
+        const VqTest::TerminalScreen screen = VqTest::ShowOnTerminal(result.output);
+        EXPECT_FALSE(screen.alternate) << "left in the alternate screen";
+        EXPECT_EQ(std::vector<std::string>{c.line}, screen.Text())
+            << "what the program wrote: " << testing::PrintToString(result.output);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,19 +16,34 @@
 namespace VqTest {
 
 ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment,
-                         long limitMilliseconds)
+                         long limitMilliseconds, Output output)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe failed");
+    // The end that this process reads: the pipe's or the terminal's.
+    int reading = -1;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
+    pid_t child;
+    if (output == Output::Terminal) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 80;
+        child = forkpty(&reading, nullptr, nullptr, &size);
+        if (child == 0)
+            setenv("TERM", "xterm", 1);
+    } else {
+        int out[2];
+        if (pipe(out) != 0)
+            throw std::runtime_error("pipe failed");
+        child = fork();
+        if (child == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+        }
+        close(out[1]);
+        reading = out[0];
+    }
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
         for (const auto& variable : environment) {
             if (variable.second.empty())
                 unsetenv(variable.first.c_str());
@@ -39,7 +55,6 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
         execl(VQ_PROGRAM, VQ_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(out[1]);
     ProgramResult result{-1, "", 0, 0};
     const auto deadline = start + std::chrono::milliseconds(limitMilliseconds);
     char buffer[4096];
@@ -50,7 +65,7 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
                 deadline - std::chrono::steady_clock::now()).count();
             timeout = static_cast<int>(std::max<long long>(left, 0));
         }
-        pollfd readable{out[0], POLLIN, 0};
+        pollfd readable{reading, POLLIN, 0};
         const int ready = poll(&readable, 1, timeout);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -58,12 +73,13 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
             kill(child, SIGKILL);
             break;
         }
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        // A terminal whose program has ended and closed it reads as an error, a pipe as its end.
+        const ssize_t n = read(reading, buffer, sizeof buffer);
         if (n <= 0)
             break;
         result.output.append(buffer, static_cast<size_t>(n));
     }
-    close(out[0]);
+    close(reading);
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
