@@ -2,13 +2,14 @@
 # Builds the fuzz targets (build/fuzz: clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every one of them at once, each in a process group of its
 # own, from its seed corpus for VQ_FUZZ_SECONDS seconds (20). A crash (on a seed input or while
-# fuzzing), a leak, an out-of-memory, a timeout or a missing target fails the run and prints the
-# input as hex. Installs what is missing first.
+# fuzzing), a leak, an out-of-memory or a timeout fails the run and prints the input as hex; a
+# target whose program is missing fails it too. Installs what is missing first.
 #   VQ_FUZZ_TARGETS="png script"  only these targets (archive png model xml script song)
 #   VQ_FUZZ_SECONDS=1200          run longer
 #   VQ_FUZZ_RUNS=1000000          stop a target after so many executions
 #   VQ_FUZZ_PREBUILT=DIR          build nothing: run DIR/fuzz_<target> on the seeds in
-#                                 DIR/corpus/<target>, with the logs in DIR/runs/
+#                                 DIR/corpus/<target>, with the logs in DIR/runs/ (the
+#                                 script's own test runs stand-ins of the targets so)
 # Each target's log and the corpus it grew stay in build/fuzz/runs/<target>/ until the next run.
 # Every target gets one report line, its coverage and its "Done" line as libFuzzer last printed
 # them, or what stands in their place when it stopped before printing them. The script waits for
