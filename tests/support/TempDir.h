@@ -22,4 +22,7 @@ private:
     std::string m_Path;
 };
 
+// The whole content of the file at path; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 } // namespace VqTest
