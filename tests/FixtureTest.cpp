@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -27,12 +25,6 @@ const std::string kTool = VQ_TOOL_DIR "/mkfixture";
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 int RunTool(const std::string& args)
@@ -141,10 +133,10 @@ TEST(Fixtures, MkfixtureWritesTheFilesNamedOrAll)
     ASSERT_EQ(0, RunTool("'" + dir / "all" + "'"));
     const auto files = VqTools::ShowFixtures();
     for (const auto& file : files)
-        EXPECT_EQ(file.data, ReadFile(dir / "all/" + file.name)) << file.name;
+        EXPECT_EQ(file.data, VqTest::ReadFile(dir / "all/" + file.name)) << file.name;
 
     ASSERT_EQ(0, RunTool("'" + dir / "one" + "' models/double_cone.ms3d"));
-    EXPECT_EQ(VqTools::BuildMs3d(VqTools::DoubleCone()), ReadFile(dir / "one/models/double_cone.ms3d"));
+    EXPECT_EQ(VqTools::BuildMs3d(VqTools::DoubleCone()), VqTest::ReadFile(dir / "one/models/double_cone.ms3d"));
     EXPECT_FALSE(std::filesystem::exists(dir / "one/images"));
 
     EXPECT_EQ(2, RunTool("'" + dir / "none" + "' models/nothing.ms3d"));

@@ -3,7 +3,6 @@
 #include "TempDir.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,18 +16,6 @@ std::vector<std::string> TerminalScreen::Text() const
             text.push_back(row);
     return text;
 }
-
-namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-} // namespace
 
 TerminalScreen ShowOnTerminal(const std::string& bytes)
 {
