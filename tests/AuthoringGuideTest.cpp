@@ -499,15 +499,12 @@ TEST_P(AuthoringExample, PlaysAsTheGuideSays)
                       " " + packed));
 
     VqTest::VirtualDisplay display;
-    const char* sanitizer = getenv("ASAN_OPTIONS");
     const VqTest::ProgramResult result = VqTest::RunProgram(
         stage / "run", {
                            {"DISPLAY", display.Name()},
                            // A silent sound device: the song is loaded all the same.
                            {"SDL_AUDIODRIVER", "dummy"},
-                           // SDL_Quit unloads the OpenGL driver before the program ends, so a leak
-                           // check at exit would take the driver's allocations for leaks.
-                           {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
+                           {"ASAN_OPTIONS", VqTest::WindowedAsanOptions()},
                        },
         // Far more than any example takes: a show that never ends is cut off.
         60000);

@@ -88,15 +88,12 @@ TEST(SampleShow, PlaysToItsEndWithPicturesAndSound)
     VqTest::TempDir stage;
     ASSERT_FALSE(stage.Write("demo.xpk", ReadFile(kArchive)).empty());
     std::filesystem::create_directories(stage / "run");
-    const char* sanitizer = getenv("ASAN_OPTIONS");
     const std::map<std::string, std::string> environment = {
         {"DISPLAY", display.Name()},
         // A buffer of sound (512 frames, 23 ms) every 23 ms: the song is written about as fast as
         // it plays, and the test below asks sound of only half of its seconds.
         {"SDL_DISKAUDIODELAY", "23"},
-        // SDL_Quit unloads the OpenGL driver before the program ends, so a leak check at exit
-        // would take the driver's own allocations for leaks of no known library.
-        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
+        {"ASAN_OPTIONS", VqTest::WindowedAsanOptions()},
     };
 
     std::atomic<bool> ended(false);

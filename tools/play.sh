@@ -30,6 +30,11 @@ mkdir -p "$build/play"
 cd "$build/play"
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display is set: playing on a virtual one."
-  exec xvfb-run -a -s "-screen 0 640x480x24" "${player[@]}"
+  source "$root/tools/virtual-display.sh"
+  start_virtual_display
+  # Not exec: the display is ended once the player has ended, and its status is the player's.
+  status=0
+  "${player[@]}" || status=$?
+  exit "$status"
 fi
 exec "${player[@]}"

@@ -17,6 +17,19 @@ namespace VqTest {
 ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment,
                          long limitMilliseconds)
 {
+    return RunCommand({VQ_PROGRAM}, dir, environment, limitMilliseconds);
+}
+
+ProgramResult RunCommand(const std::vector<std::string>& command, const std::string& dir,
+                         const std::map<std::string, std::string>& environment, long limitMilliseconds,
+                         bool withErrors)
+{
+    if (command.empty())
+        throw std::invalid_argument("no command to run");
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0)
         throw std::runtime_error("pipe failed");
@@ -26,6 +39,8 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
         throw std::runtime_error("fork failed");
     if (child == 0) {
         dup2(out[1], 1);
+        if (withErrors)
+            dup2(out[1], 2);
         close(out[0]);
         close(out[1]);
         for (const auto& variable : environment) {
@@ -36,7 +51,7 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
         }
         if (chdir(dir.c_str()) != 0)
             _exit(126);
-        execl(VQ_PROGRAM, VQ_PROGRAM, static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -73,6 +88,12 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     return result;
+}
+
+std::string WindowedAsanOptions()
+{
+    const char* options = getenv("ASAN_OPTIONS");
+    return std::string(options ? options : "") + ":detect_leaks=0";
 }
 
 } // namespace VqTest

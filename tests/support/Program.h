@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace VqTest {
 
@@ -20,5 +21,17 @@ struct ProgramResult {
 // that has not ended after limitMilliseconds (when above 0) is killed: status -1.
 ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment = {},
                          long limitMilliseconds = 0);
+
+// As RunProgram, for any command: its first word the program (looked up on PATH when it has no
+// slash), then its arguments. With `withErrors`, the output holds standard error as well, in
+// the order written.
+ProgramResult RunCommand(const std::vector<std::string>& command, const std::string& dir,
+                         const std::map<std::string, std::string>& environment = {},
+                         long limitMilliseconds = 0, bool withErrors = false);
+
+// The test's own ASAN_OPTIONS with the leak check at exit turned off, for a run of the program
+// that opens its window: SDL_Quit unloads the OpenGL driver before the program ends, so that
+// the check would take the driver's own allocations for leaks of no known library.
+std::string WindowedAsanOptions();
 
 } // namespace VqTest
