@@ -13,8 +13,12 @@
 start_virtual_display() {
   local dir pid
   dir=$(mktemp -d)
+  # In a process group of its own (set -m), out of reach of the terminal's Ctrl-C, which the
+  # player takes for a quit: the server is ended by the trap, after the player.
+  set -m
   Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   pid=$!
+  set +m
   # Under set -e a failing command in the trap would end it early and become the exit status.
   trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf $(printf %q "$dir")" EXIT
   local _
