@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,13 +18,9 @@
 
 namespace {
 
-const std::string kGuide = std::string(VQ_SOURCE_DIR) + "/docs/authoring.md";
+using VqTest::ReadFile;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+const std::string kGuide = std::string(VQ_SOURCE_DIR) + "/docs/authoring.md";
 
 std::string Trim(const std::string& text)
 {
@@ -499,15 +493,12 @@ TEST_P(AuthoringExample, PlaysAsTheGuideSays)
                       " " + packed));
 
     VqTest::VirtualDisplay display;
-    const char* sanitizer = getenv("ASAN_OPTIONS");
     const VqTest::ProgramResult result = VqTest::RunProgram(
         stage / "run", {
                            {"DISPLAY", display.Name()},
                            // A silent sound device: the song is loaded all the same.
                            {"SDL_AUDIODRIVER", "dummy"},
-                           // SDL_Quit unloads the OpenGL driver before the program ends, so a leak
-                           // check at exit would take the driver's allocations for leaks.
-                           {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
+                           {"ASAN_OPTIONS", VqTest::WindowedAsanOptions()},
                        },
         // Far more than any example takes: a show that never ends is cut off.
         60000);

@@ -36,13 +36,11 @@ struct Stage {
 
 const char* const kHeader = "<?xml version=\"1.0\"?>\n";
 
-// For a run that opens the window. SDL_Quit unloads the OpenGL driver before the program ends,
-// so that a leak check at exit would take the driver's own allocations for leaks of no known
-// library; the show tests check the same code for leaks in a process that keeps the driver.
+// For a run that opens the window, without the leak check at exit; the show tests check the
+// same code for leaks in a process that keeps the OpenGL driver.
 std::map<std::string, std::string> Windowed()
 {
-    const char* options = getenv("ASAN_OPTIONS");
-    return {{"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"}};
+    return {{"ASAN_OPTIONS", VqTest::WindowedAsanOptions()}};
 }
 
 } // namespace

@@ -20,8 +20,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -29,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using VqTest::ReadFile;
 
 const std::string kArchive = std::string(VQ_BINARY_DIR) + "/demo.xpk";
 
@@ -54,12 +54,6 @@ Timeline ReadTimeline()
     Vq::MemFile* song = archive.GetFile(root->GetAttribute("music"));
     timeline.song.assign(song->GetData(), static_cast<size_t>(song->GetLength()));
     return timeline;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -88,15 +82,12 @@ TEST(SampleShow, PlaysToItsEndWithPicturesAndSound)
     VqTest::TempDir stage;
     ASSERT_FALSE(stage.Write("demo.xpk", ReadFile(kArchive)).empty());
     std::filesystem::create_directories(stage / "run");
-    const char* sanitizer = getenv("ASAN_OPTIONS");
     const std::map<std::string, std::string> environment = {
         {"DISPLAY", display.Name()},
         // A buffer of sound (512 frames, 23 ms) every 23 ms: the song is written about as fast as
         // it plays, and the test below asks sound of only half of its seconds.
         {"SDL_DISKAUDIODELAY", "23"},
-        // SDL_Quit unloads the OpenGL driver before the program ends, so a leak check at exit
-        // would take the driver's own allocations for leaks of no known library.
-        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
+        {"ASAN_OPTIONS", VqTest::WindowedAsanOptions()},
     };
 
     std::atomic<bool> ended(false);

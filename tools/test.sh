@@ -6,16 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/install-deps.sh"
 
-# A virtual display of the show's size for the rendering tests, on a free display number.
-# -noreset: the server otherwise resets whenever its last client leaves and refuses the
-# connections that come in meanwhile, which fails a test that opens SDL's video again.
-tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+# A virtual display of the show's size for the rendering tests, ended when this script ends.
+source "$root/tools/virtual-display.sh"
+start_virtual_display
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # intercept_tls_get_addr=0: with it, the leak check's tracer now and then finds a bogus

@@ -18,6 +18,19 @@ namespace VqTest {
 ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std::string>& environment,
                          long limitMilliseconds, Output output)
 {
+    return RunCommand({VQ_PROGRAM}, dir, environment, limitMilliseconds, output);
+}
+
+ProgramResult RunCommand(const std::vector<std::string>& command, const std::string& dir,
+                         const std::map<std::string, std::string>& environment, long limitMilliseconds,
+                         Output output)
+{
+    if (command.empty())
+        throw std::invalid_argument("no command to run");
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     // The end that this process reads: the pipe's or the terminal's.
     int reading = -1;
     const auto start = std::chrono::steady_clock::now();
@@ -36,6 +49,8 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
         child = fork();
         if (child == 0) {
             dup2(out[1], 1);
+            if (output == Output::PipeWithErrors)
+                dup2(out[1], 2);
             close(out[0]);
         }
         close(out[1]);
@@ -52,7 +67,7 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
         }
         if (chdir(dir.c_str()) != 0)
             _exit(126);
-        execl(VQ_PROGRAM, VQ_PROGRAM, static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     ProgramResult result{-1, "", 0, 0};
@@ -89,6 +104,12 @@ ProgramResult RunProgram(const std::string& dir, const std::map<std::string, std
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     return result;
+}
+
+std::string WindowedAsanOptions()
+{
+    const char* options = getenv("ASAN_OPTIONS");
+    return std::string(options ? options : "") + ":detect_leaks=0";
 }
 
 } // namespace VqTest
