@@ -3,15 +3,14 @@
 // fuzzing, leak, run out of memory or time out as libFuzzer reports it. Whatever they do, the
 // script reports every one of them, prints each input they left as hex, leaves none of them
 // running and exits non-zero on any failure.
+#include "support/Program.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -124,22 +123,19 @@ struct Targets {
         }
     }
 
-    // The command that runs tools/fuzz.sh on the targets named, for a second each, its
-    // output in the file out.
+    // The shell command that runs tools/fuzz.sh on the targets named, for a second each.
     std::string Command(const std::string& targets) const
     {
         return "VQ_FUZZ_PREBUILT='" + dir.Path() + "' VQ_FUZZ_TARGETS='" + targets +
-               "' VQ_FUZZ_SECONDS=1 bash '" VQ_SOURCE_DIR "/tools/fuzz.sh' >'" + dir / "out" + "' 2>&1";
+               "' VQ_FUZZ_SECONDS=1 bash '" VQ_SOURCE_DIR "/tools/fuzz.sh'";
     }
 
-    // Runs the shell command; its exit status (-1 when it did not exit).
-    static int Run(const std::string& command)
+    // Runs the shell command: its exit status and all it printed. A run that hangs is cut off.
+    VqTest::ProgramResult Run(const std::string& command) const
     {
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return VqTest::RunCommand({"bash", "-c", command}, dir.Path(), {}, 120000,
+                                  VqTest::Output::PipeWithErrors);
     }
-
-    std::string Output() const { return VqTest::ReadFile(dir / "out"); }
 
     // The stand-ins that recorded a process id.
     std::vector<std::string> Started() const
@@ -203,8 +199,9 @@ std::string AllNames()
 TEST(FuzzScript, ReportsEveryTargetWhateverItDoes)
 {
     Targets targets;
-    const int status = Targets::Run(targets.Command(AllNames()));
-    const std::string output = targets.Output();
+    const VqTest::ProgramResult run = targets.Run(targets.Command(AllNames()));
+    const int status = run.status;
+    const std::string& output = run.output;
     SCOPED_TRACE(output);
 
     EXPECT_NE(0, status);
@@ -226,8 +223,9 @@ TEST(FuzzScript, ReportsEveryTargetWhateverItDoes)
 TEST(FuzzScript, PassesWhenEveryTargetPasses)
 {
     Targets targets;
-    const int status = Targets::Run(targets.Command("pass slow"));
-    const std::string output = targets.Output();
+    const VqTest::ProgramResult run = targets.Run(targets.Command("pass slow"));
+    const int status = run.status;
+    const std::string& output = run.output;
     EXPECT_EQ(0, status) << output;
     EXPECT_EQ(kStandIns[0].line + std::string("\n") + kStandIns[2].line + "\n", output);
 }
@@ -238,10 +236,11 @@ TEST(FuzzScript, EndsEveryTargetWhenInterrupted)
 {
     Targets targets;
     const std::string log = targets.dir / "runs/hang/log";
-    const int status = Targets::Run(
+    const VqTest::ProgramResult run = targets.Run(
         targets.Command("pass hang") + " & script=$!; for _ in $(seq 200); do grep -q 'cov:' '" + log +
         "' 2>/dev/null && break; sleep 0.05; done; kill -TERM $script; wait $script");
-    const std::string output = targets.Output();
+    const int status = run.status;
+    const std::string& output = run.output;
     SCOPED_TRACE(output);
 
     EXPECT_EQ(143, status);
